@@ -1,0 +1,10 @@
+# Fails when one of SOURCES includes a header of the project from outside FOLDERS.
+list(JOIN FOLDERS "|" visible)
+foreach(source IN LISTS SOURCES)
+    file(STRINGS ${source} includes REGEX "^#include \"")
+    foreach(include IN LISTS includes)
+        if(NOT include MATCHES "^#include \"(${visible})/")
+            message(SEND_ERROR "${source}: ${include} is not in this layer or one below it")
+        endif()
+    endforeach()
+endforeach()
