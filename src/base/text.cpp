@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdarg>
 #include <cstdio>
 
 namespace kesh {
@@ -22,13 +21,19 @@ char upper(char c) {
 std::string text_format(const char* format, ...) {
     std::va_list arguments;
     va_start(arguments, format);
-    const int length = vsnprintf(nullptr, 0, format, arguments);
+    std::string text = text_format_list(format, arguments);
     va_end(arguments);
+    return text;
+}
+
+std::string text_format_list(const char* format, std::va_list arguments) {
+    std::va_list measuring;
+    va_copy(measuring, arguments);
+    const int length = vsnprintf(nullptr, 0, format, measuring);
+    va_end(measuring);
 
     std::string text(std::max(length, 0), '\0');
-    va_start(arguments, format);
     vsnprintf(text.data(), text.size() + 1, format, arguments);
-    va_end(arguments);
     return text;
 }
 

@@ -1,6 +1,7 @@
 // Small text routines. Case means ASCII case, whatever the locale.
 #pragma once
 
+#include <cstdarg>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +12,8 @@
 namespace kesh {
 
 [[gnu::format(printf, 1, 2)]] std::string text_format(const char* format, ...);
+[[gnu::format(printf, 1, 0)]] std::string text_format_list(const char* format,
+                                                           std::va_list arguments);
 
 std::string text_lower(std::string_view text);
 std::string text_upper(std::string_view text);
