@@ -1,0 +1,61 @@
+// The questions that layers below the front end ask. Each blocks until it is answered, with the
+// sound output silenced, and stands over the dialog that is open or else the main window.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/file.h"
+
+namespace kesh {
+
+enum class MessageIcon { none, information, question, warning, error };
+enum class MessageButtons { ok, ok_cancel, yes_no, yes_no_cancel, abort_retry_ignore };
+enum class Answer { ok, cancel, yes, no, abort, retry, ignore };
+
+struct FileFilter {
+    std::string name;     // "State Files"
+    std::string patterns; // "*.qs? *.qst"
+};
+
+struct FileRequest {
+    std::string title;
+    Path directory;
+    std::string name;                // proposed; a directory in it holds over `directory`
+    std::vector<FileFilter> filters; // "All Files" isn't added
+    std::string extension;           // for a name that is typed without one; no dot
+};
+
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+
+    virtual Answer ask(const std::string& text, const std::string& caption, MessageIcon icon,
+                       MessageButtons buttons) = 0;
+
+    void tell(const std::string& text, const std::string& caption, MessageIcon icon) {
+        ask(text, caption, icon, MessageButtons::ok);
+    }
+
+    // These give nothing when the user cancels. Saving over a file is confirmed by the dialog.
+    virtual std::optional<Path> ask_open_file(const FileRequest& request) = 0;
+    virtual std::optional<Path> ask_save_file(const FileRequest& request) = 0;
+    virtual std::optional<std::size_t> choose(const std::string& title,
+                                              const std::vector<std::string>& items) = 0;
+    virtual std::optional<std::string> ask_text(const std::string& title, const std::string& prompt,
+                                                const std::string& initial) = 0;
+};
+
+// How many dialogs and tool windows are open. Those above count themselves.
+inline int gui_dialog_depth = 0;
+
+class DialogCount {
+public:
+    DialogCount() { ++gui_dialog_depth; }
+    DialogCount(const DialogCount&) = delete;
+    DialogCount& operator=(const DialogCount&) = delete;
+    ~DialogCount() { --gui_dialog_depth; }
+};
+
+} // namespace kesh
