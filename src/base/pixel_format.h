@@ -1,0 +1,52 @@
+// The formats of a screen buffer's pixels, as values and as types for templates.
+#pragma once
+
+#include "base/types.h"
+
+namespace kesh {
+
+enum class PixelFormat { rgb565, rgb555, rgb32 };
+
+// `low_bits` is the lowest bit of each field. `to_32` puts each colour at the top of its byte.
+
+struct Rgb565 {
+    using Pixel = u16;
+    static constexpr Pixel all_bits = 0xFFFF;
+    static constexpr Pixel low_bits = 0x0821;
+
+    static constexpr u32 to_32(Pixel p) {
+        return (p & 0xF800) << 8 | (p & 0x07E0) << 5 | (p & 0x001F) << 3;
+    }
+};
+
+struct Rgb555 {
+    using Pixel = u16;
+    static constexpr Pixel all_bits = 0x7FFF;
+    static constexpr Pixel low_bits = 0x0421;
+
+    static constexpr u32 to_32(Pixel p) {
+        return (p & 0x7C00) << 9 | (p & 0x03E0) << 6 | (p & 0x001F) << 3;
+    }
+};
+
+// 0xAARRGGBB.
+struct Rgb32 {
+    using Pixel = u32;
+    static constexpr Pixel all_bits = 0xFFFFFFFF;
+    static constexpr Pixel low_bits = 0x01010101;
+
+    static constexpr u32 to_32(Pixel p) { return p; }
+};
+
+// Calls `function` with a value of the format's type.
+template <typename Function>
+constexpr auto with_pixel_format(PixelFormat format, Function function) {
+    switch (format) {
+    case PixelFormat::rgb565: return function(Rgb565{});
+    case PixelFormat::rgb555: return function(Rgb555{});
+    case PixelFormat::rgb32: break;
+    }
+    return function(Rgb32{});
+}
+
+} // namespace kesh

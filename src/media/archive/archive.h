@@ -1,0 +1,41 @@
+// Any file that the user names may be a member of an archive, as "archive|member", and such names
+// nest. This turns a name into a plain file, so that the rest of the program reads nothing else.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "media/archive/archive_file.h"
+
+namespace kesh {
+
+// Extensions of members that are not offered, in lower case and without the dot. One that ends in
+// '*' stands for all that start so.
+using ArchivePatterns = std::span<const std::string_view>;
+
+struct ObtainedFile {
+    std::string display_name; // the name, with "|member" for each archive that was opened
+    Path path;
+    bool extracted = false; // a temporary copy: what is written to it is lost
+};
+
+// The file that a name means, asking the user where it leaves the member open. A member is
+// extracted to a temporary file, which stays until its category is released.
+//
+// The error's message is empty when nothing is left to say: the user cancelled the choice, or has
+// been told that the archive is empty.
+Result<ObtainedFile> archive_obtain_file(std::string_view category, std::string_view name,
+                                         ArchivePatterns excluded);
+
+struct ArchiveMember {
+    std::string name; // without the directories that all share
+    std::size_t index;
+};
+
+// The members to offer, sorted by name.
+std::vector<ArchiveMember> archive_list_members(const ArchiveFile& archive,
+                                                ArchivePatterns excluded);
+
+} // namespace kesh
