@@ -7,6 +7,10 @@ namespace kesh {
 
 enum class PixelFormat { rgb565, rgb555, rgb32 };
 
+constexpr int bytes_per_pixel(PixelFormat format) {
+    return format == PixelFormat::rgb32 ? 4 : 2;
+}
+
 // `low_bits` is the lowest bit of each field. `to_32` puts each colour at the top of its byte.
 
 struct Rgb565 {

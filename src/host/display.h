@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "base/types.h"
+#include "base/pixel_format.h"
 
 namespace kesh {
 
@@ -28,12 +28,6 @@ struct Rect {
 
     bool operator==(const Rect&) const = default;
 };
-
-enum class PixelFormat { rgb565, rgb555, rgb32 };
-
-constexpr int bytes_per_pixel(PixelFormat format) {
-    return format == PixelFormat::rgb32 ? 4 : 2;
-}
 
 // Someone else's pixels, from the top left. The top byte of a 32-bit pixel isn't shown.
 struct PictureView {
