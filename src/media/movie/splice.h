@@ -1,0 +1,27 @@
+// Input splice: the movie's input from some frame on is put aside while what leads up to it is
+// recorded again, and is then appended. A session outlives the program, in three settings.
+#pragma once
+
+#include <string>
+
+#include "base/result.h"
+#include "base/types.h"
+
+namespace kesh {
+
+inline std::string splice_movie;     // "SpliceMovie"
+inline u32 splice_frame = 0;         // "SpliceFrame": 0 while there is no session
+inline std::string splice_temp_file; // "TempFile"
+
+// Puts aside the open movie's input from `frame` on, counted from 1, and backs the movie up.
+Status splice_begin(u32 frame);
+
+// Appends that input and plays on. It needs the same movie, open and writable; after an error the
+// session is still pending.
+Status splice_finish();
+
+// Once the settings have been read: if they hold a session, asks whether to go on with it, and
+// otherwise whether to restore the movie from its backup.
+void splice_recover();
+
+} // namespace kesh
