@@ -96,6 +96,11 @@ void Ini::set(std::string_view section, std::string_view key, std::string_view v
     *line = assignment(key, value);
 }
 
+void Ini::remove(std::string_view section, std::string_view key) {
+    if (const Section* const found = find_section(section))
+        std::erase_if(sections_[found - sections_.data()].lines, assigns(key));
+}
+
 const Ini::Section* Ini::find_section(std::string_view name) const {
     const auto found = std::ranges::find_if(
         sections_, [&](const Section& section) { return text_equal_nocase(section.name, name); });

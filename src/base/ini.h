@@ -25,6 +25,7 @@ public:
 
     // A new key goes to the end of its section, and a new section to the end of the file.
     void set(std::string_view section, std::string_view key, std::string_view value);
+    void remove(std::string_view section, std::string_view key);
 
 private:
     struct Section {

@@ -25,6 +25,7 @@ struct FileRequest {
     std::string name;                // proposed; a directory in it holds over `directory`
     std::vector<FileFilter> filters; // "All Files" isn't added
     std::string extension;           // for a name that is typed without one; no dot
+    int* filter_number = nullptr;    // from 1: the filter shown first, and then the one chosen
 };
 
 class Dialogs {

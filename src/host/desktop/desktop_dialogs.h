@@ -1,0 +1,34 @@
+// Qt's message boxes, file dialogs and prompts.
+#pragma once
+
+#include "host/audio.h"
+#include "host/dialogs.h"
+
+class QDialog;
+class QWidget;
+
+namespace kesh {
+
+class DesktopDialogs : public Dialogs {
+public:
+    DesktopDialogs(QWidget& window, Audio& audio) : window_(window), audio_(audio) {}
+
+    Answer ask(const std::string& text, const std::string& caption, MessageIcon icon,
+               MessageButtons buttons) override;
+    std::optional<Path> ask_open_file(const FileRequest& request) override;
+    std::optional<Path> ask_save_file(const FileRequest& request) override;
+    std::optional<std::size_t> choose(const std::string& title,
+                                      const std::vector<std::string>& items) override;
+    std::optional<std::string> ask_text(const std::string& title, const std::string& prompt,
+                                        const std::string& initial) override;
+
+private:
+    QWidget* owner() const;
+    int run(QDialog& dialog, const std::string& title);
+    std::optional<Path> ask_file(const FileRequest& request, bool saving);
+
+    QWidget& window_;
+    Audio& audio_;
+};
+
+} // namespace kesh

@@ -1,0 +1,145 @@
+#include "host/desktop/desktop_input.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMainWindow>
+#include <QMenuBar>
+
+#include "host/desktop/x11_keyboard.h"
+
+namespace kesh {
+
+namespace {
+
+u32 modifiers_of(const QKeyEvent& event) {
+    const Qt::KeyboardModifiers held = event.modifiers();
+    return (held & Qt::AltModifier ? modifier_alt : 0) |
+           (held & Qt::ControlModifier ? modifier_ctrl : 0) |
+           (held & Qt::ShiftModifier ? modifier_shift : 0) |
+           (held & Qt::MetaModifier ? modifier_win : 0);
+}
+
+// Qt numbers the first three buttons 1, 2 and 4, as the virtual keys do.
+KeyNumbers button_of(const QEvent& event) {
+    const Qt::MouseButton button = static_cast<const QMouseEvent&>(event).button();
+    return {0, static_cast<u8>(button <= Qt::MiddleButton ? button : Qt::NoButton)};
+}
+
+bool is_lock_key(const QKeyEvent& event) {
+    return event.key() >= Qt::Key_CapsLock && event.key() <= Qt::Key_ScrollLock;
+}
+
+} // namespace
+
+DesktopInput::DesktopInput(QMainWindow& window, const Display& display)
+    : window_(window), display_(display) {
+    qApp->installEventFilter(this);
+}
+
+const InputState& DesktopInput::poll(bool background) {
+    state_.scan_codes.reset();
+    state_.virtual_keys.reset();
+    if (background || display_.active() || QApplication::activeModalWidget()) {
+        show_down(held_);
+        show_down(pressed_since_poll_);
+        if (background && !QApplication::activeWindow())
+            show_down(x11_held_keys());
+        joysticks_.read(state_.joysticks);
+    } else {
+        state_.joysticks = {};
+    }
+    pressed_since_poll_.clear();
+
+    if (std::exchange(locks_stale_, false)) {
+        state_.locked_keys.reset();
+        for (const u8 key : x11_locked_keys())
+            state_.locked_keys.set(key);
+    }
+    return state_;
+}
+
+std::optional<KeyPress> DesktopInput::take_key_press() {
+    if (presses_.empty())
+        return std::nullopt;
+    const KeyPress oldest = presses_.front();
+    presses_.pop_front();
+    return oldest;
+}
+
+bool DesktopInput::eventFilter(QObject* receiver, QEvent* event) {
+    if (!receiver->isWidgetType())
+        return false;
+    const auto& widget = static_cast<const QWidget&>(*receiver);
+
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: return on_key(widget, static_cast<const QKeyEvent&>(*event));
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: press(button_of(*event)); break;
+    case QEvent::MouseButtonRelease: release(button_of(*event)); break;
+    case QEvent::WindowActivate: locks_stale_ = true; break;
+    case QEvent::WindowDeactivate:
+    case QEvent::Hide:
+        // The releases will go elsewhere, and the key that closed a dialog isn't meant for the
+        // game.
+        if (widget.isWindow() && widget.windowType() != Qt::ToolTip) {
+            held_.clear();
+            pressed_since_poll_.clear();
+        }
+        break;
+    default: break;
+    }
+    return false;
+}
+
+// Returns whether the key was typed at the main window, where Qt has no use for it.
+bool DesktopInput::on_key(const QWidget& receiver, const QKeyEvent& event) {
+    const KeyNumbers key = key_numbers(event);
+    const bool at_menu =
+        QApplication::activePopupWidget() || qobject_cast<const QMenuBar*>(&receiver);
+    const bool at_window = !at_menu && receiver.window() == &window_;
+    locks_stale_ = locks_stale_ || is_lock_key(event);
+
+    if (event.type() == QEvent::KeyRelease) {
+        if (!event.isAutoRepeat())
+            release(key);
+        return at_window;
+    }
+    if (!at_menu && !event.isAutoRepeat())
+        press(key);
+    if (at_window)
+        presses_.push_back(
+            {key.scan_code, key.virtual_key, modifiers_of(event), event.isAutoRepeat()});
+    return at_window;
+}
+
+void DesktopInput::press(KeyNumbers key) {
+    // An event comes by again for each parent that it is passed on to.
+    release(key);
+    held_.push_back(key);
+    pressed_since_poll_.push_back(key);
+}
+
+void DesktopInput::release(KeyNumbers key) {
+    // By place where there is one: a modifier may have changed the key's meaning meanwhile.
+    std::erase_if(held_, [&](KeyNumbers held) {
+        return key.scan_code != 0 ? held.scan_code == key.scan_code
+                                  : held.virtual_key == key.virtual_key;
+    });
+}
+
+void DesktopInput::show_down(std::span<const KeyNumbers> keys) {
+    // Shift, Ctrl and Alt, in this order: one plain virtual key each, and a left and a right one.
+    constexpr int first_plain = 0x10;
+    constexpr int first_sided = 0xA0;
+    constexpr int last_sided = 0xA5;
+
+    for (const KeyNumbers key : keys) {
+        state_.scan_codes[key.scan_code] = key.scan_code != 0;
+        state_.virtual_keys[key.virtual_key] = key.virtual_key != 0;
+        if (key.virtual_key >= first_sided && key.virtual_key <= last_sided)
+            state_.virtual_keys.set(first_plain + (key.virtual_key - first_sided) / 2);
+    }
+}
+
+} // namespace kesh

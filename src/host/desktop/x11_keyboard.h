@@ -1,0 +1,16 @@
+// What only an X server tells: the keys that are held while another program has the keyboard, and
+// the lights of the lock keys. On other window systems there are none.
+#pragma once
+
+#include <vector>
+
+#include "host/desktop/key_map.h"
+
+namespace kesh {
+
+std::vector<KeyNumbers> x11_held_keys();
+
+// The virtual keys of the lock keys that are switched on.
+std::vector<u8> x11_locked_keys();
+
+} // namespace kesh

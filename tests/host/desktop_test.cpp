@@ -1,0 +1,138 @@
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QtTest/QTest>
+#include <SDL.h>
+#include <gmock/gmock.h>
+
+#include "host/desktop/desktop_host.h"
+#include "support/offscreen.h"
+
+namespace kesh {
+namespace {
+
+class Desktop : public testing::Test {
+protected:
+    static void SetUpTestSuite() { test::start_offscreen(); }
+
+    Desktop() {
+        window.resize(40, 20);
+        window.show();
+        QApplication::processEvents();
+    }
+
+    QWidget* screen() { return window.centralWidget(); }
+    static const InputState& poll() { return host().input.poll(false); }
+
+    QMainWindow window;
+    DesktopHost desktop{window};
+};
+
+TEST_F(Desktop, ShowsEachPixelFormatScaledOnBlack) {
+    const u32 red_blue_32[] = {0xFF0000, 0x0000FF};
+    const u16 red_blue_565[] = {0xF800, 0x001F};
+    const u16 red_blue_555[] = {0x7C00, 0x001F};
+    // There is no OpenGL offscreen, so this also shows the way back to the plain widget.
+    host().display.set_mode({.vsync = true, .resolution = {}});
+
+    for (const PictureView& picture : {PictureView{red_blue_32, PixelFormat::rgb32, {2, 1}, 8},
+                                       PictureView{red_blue_565, PixelFormat::rgb565, {2, 1}, 4},
+                                       PictureView{red_blue_555, PixelFormat::rgb555, {2, 1}, 4}}) {
+        host().display.present(picture, {10, 0, 20, 20});
+        const QImage shown = screen()->grab().toImage();
+        std::vector<QRgb> across;
+        for (const int x : {9, 10, 19, 20, 29, 30})
+            across.push_back(shown.pixel(x, 10) & RGB_MASK);
+        EXPECT_THAT(across, testing::ElementsAre(0, 0xFF0000, 0xFF0000, 0xFF, 0xFF, 0));
+    }
+}
+
+TEST(KeyMap, ScanCodesGoByPlaceAndVirtualKeysByLayout) {
+    const struct {
+        const char* what;
+        int qt_key;
+        quint32 native;
+        int scan_code;
+        int virtual_key;
+    } cases[] = {
+        {"A", Qt::Key_A, 38, 30, 'A'},
+        {"a French A", Qt::Key_A, 24, 16, 'A'},
+        {"a Russian key at A", 0x424, 38, 30, 'A'},
+        {"Shift and 1", Qt::Key_Exclam, 10, 2, '1'},
+        {"a French 6", Qt::Key_Minus, 15, 7, '6'},
+        {"the keypad's minus", Qt::Key_Minus, 82, 74, 109},
+        {"right Ctrl", Qt::Key_Control, 105, 157, 163},
+        {"Up", Qt::Key_Up, 111, 200, 38},
+        {"Up without a place", Qt::Key_Up, 0, 200, 38},
+    };
+    for (const auto& row : cases) {
+        const KeyNumbers key = key_numbers({QEvent::KeyPress, row.qt_key, {}, row.native, 0, 0});
+        EXPECT_EQ(key.scan_code, row.scan_code) << row.what;
+        EXPECT_EQ(key.virtual_key, row.virtual_key) << row.what;
+    }
+}
+
+TEST_F(Desktop, AKeyIsHeldThroughAutoRepeatAndATapShowsOnce) {
+    QTest::keyPress(screen(), Qt::Key_Up);
+    poll();
+    QKeyEvent repeat(QEvent::KeyRelease, Qt::Key_Up, {}, {}, true);
+    QApplication::sendEvent(screen(), &repeat);
+    EXPECT_TRUE(poll().scan_codes[200]);
+    QTest::keyRelease(screen(), Qt::Key_Up);
+    EXPECT_FALSE(poll().scan_codes[200]);
+
+    QTest::keyClick(screen(), Qt::Key_Shift);
+    EXPECT_TRUE(poll().virtual_keys[16]);
+    EXPECT_FALSE(poll().virtual_keys[16]);
+}
+
+TEST_F(Desktop, OnlyKeysTypedAtTheMainWindowAreQueued) {
+    test::on_next_dialog([](QWidget& dialog) {
+        QTest::keyClicks(dialog.findChild<QLineEdit*>(), "12");
+        QTest::keyClick(&dialog, Qt::Key_Return);
+    });
+    EXPECT_EQ(host().dialogs.ask_text("Seek", "Frame", ""), "12");
+    EXPECT_FALSE(host().input.take_key_press());
+    EXPECT_FALSE(poll().virtual_keys['1']);
+
+    QKeyEvent event(QEvent::KeyPress, Qt::Key_O, Qt::ControlModifier);
+    QApplication::sendEvent(screen(), &event);
+    const KeyPress press = host().input.take_key_press().value();
+    EXPECT_EQ(press.virtual_key, 'O');
+    EXPECT_EQ(press.modifiers, modifier_ctrl);
+    EXPECT_FALSE(host().input.take_key_press());
+}
+
+TEST_F(Desktop, AChoiceGivesItsIndexOrNothing) {
+    test::on_next_dialog([](QWidget& dialog) {
+        EXPECT_EQ(gui_dialog_depth, 1);
+        dialog.findChild<QListWidget*>()->setCurrentRow(1);
+        QTest::keyClick(&dialog, Qt::Key_Return);
+    });
+    EXPECT_EQ(host().dialogs.choose("Choose File", {"a", "b"}), 1);
+    test::on_next_dialog([](QWidget& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); });
+    EXPECT_EQ(host().dialogs.choose("Choose File", {"a", "b"}), std::nullopt);
+}
+
+TEST_F(Desktop, AJoystickIsReadFromWhenItIsPluggedInUntilItIsPulled) {
+    const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_UNKNOWN, 3, 4, 1);
+    ASSERT_TRUE(poll().joysticks.at(index).present);
+    SDL_Joystick* const joystick =
+        SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(index));
+    SDL_JoystickSetVirtualAxis(joystick, 1, SDL_JOYSTICK_AXIS_MIN);
+    SDL_JoystickSetVirtualAxis(joystick, 2, SDL_JOYSTICK_AXIS_MAX);
+    SDL_JoystickSetVirtualHat(joystick, 0, SDL_HAT_RIGHTDOWN);
+    SDL_JoystickSetVirtualButton(joystick, 3, SDL_PRESSED);
+
+    const JoystickState state = poll().joysticks[index];
+    EXPECT_EQ(state.y, -1000);
+    EXPECT_EQ(state.z, 65535);
+    EXPECT_EQ(state.hats[0], 13500);
+    EXPECT_EQ(state.buttons, 0b1000);
+
+    SDL_JoystickDetachVirtual(index);
+    EXPECT_FALSE(poll().joysticks[index].present);
+}
+
+} // namespace
+} // namespace kesh
