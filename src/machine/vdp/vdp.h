@@ -126,7 +126,10 @@ inline VdpState vdp_state;
 
 // Four palettes of sixteen colours, 0000BBB0GGG0RRR0. The renderer reads them afresh at each line.
 using VdpCram = std::array<u16, 64>;
+
+// Plane A's and plane B's value for each pair of columns. The rest can only be read back.
 using VdpVsram = std::array<u16, 64>;
+constexpr int vdp_vsram_used = 40;
 
 inline std::array<u16, 0x8000> vdp_vram;
 inline VdpCram vdp_cram;
@@ -149,6 +152,9 @@ void vdp_reset();
 int vdp_lines_to_show(bool pal);
 
 void vdp_set_register(u32 reg, u8 value);
+
+// The same on any record, for a `reg` below vdp_register_count, without touching the 68000.
+void vdp_store_register(VdpState& state, u32 reg, u8 value);
 
 // Brings the fields that follow from the registers up to date.
 void vdp_derive_layout(VdpState& state);
