@@ -34,7 +34,8 @@ struct ArchiveFile {
 // Recognises and lists a file. `name` is what the user knows it by, where that is not its path.
 Result<ArchiveFile> archive_file_open(const Path& path, std::string_view name = {});
 
-// Writes an item to an empty file. Fails unless all of it came out, with the right checksum.
+// Writes an archive's item to an empty file. Fails unless all of it came out, with the right
+// checksum.
 Status archive_extract_to_file(const ArchiveFile& archive, std::size_t index, File& target);
 
 // ";*.7z;*.zip" and so on, to be added to the patterns of a file dialog.

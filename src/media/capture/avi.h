@@ -6,13 +6,15 @@
 
 namespace kesh {
 
-extern bool avi_sound;           // "AVI Sound"
-extern int avi_split_mb;         // "AVI Split MB": 0 or less for no limit
-extern bool avi_fit_height;      // "AVI Fit Height"
-extern bool avi_sync_with_movie; // callers pass frames only while a movie plays or has finished
+inline bool avi_sound = true;      // "AVI Sound"
+inline int avi_split_mb = 1953;    // "AVI Split MB": 0 or less for no limit
+inline bool avi_fit_height = true; // "AVI Fit Height"
+
+// Callers pass frames only while a movie plays or has finished.
+inline bool avi_sync_with_movie = false;
 
 // Set and cleared by the routines below.
-extern bool avi_dumping;
+inline bool avi_dumping = false;
 
 // Asks for a file and a compressor and starts the dump, shaped like the frame last emulated. With
 // "Clean Avi" it opens with that frame's sound.

@@ -6,10 +6,10 @@
 namespace kesh {
 
 // "Proper Aspect Ratio": a picture of 256 pixels is stretched to 320.
-extern bool video_proper_aspect;
+inline bool video_proper_aspect = true;
 
 // "Clean Avi": pictures are captured without the on-screen text.
-extern bool video_clean_avi;
+inline bool video_clean_avi = true;
 
 struct PictureFrame {
     const void* screen; // a whole screen buffer, from the border pixels of its first line
@@ -24,8 +24,9 @@ struct SoundFrame {
     std::span<const s16> samples; // left and right in turn when there are two channels
 };
 
-// The width at which the picture is stored.
+// The size at which the picture is stored.
 int shot_width(const PictureFrame& picture);
+int shot_height(const PictureFrame& picture);
 
 // Fills `to` with rows of shot_width() pixels of 0xAARRGGBB, from the top down. The picture is
 // centred on them, and cut or padded with black.

@@ -6,7 +6,7 @@
 namespace kesh {
 
 // "Screenshot Use PNG": otherwise BMP.
-extern bool shot_use_png;
+inline bool shot_use_png = true;
 
 // Writes the game's next numbered file in the screenshot directory.
 bool shot_save_file(const PictureFrame& picture);

@@ -1,0 +1,118 @@
+#include "media/archive/archive_file.h"
+
+#include <algorithm>
+#include <array>
+
+#include "base/path.h"
+#include "base/text.h"
+#include "media/archive/readers.h"
+#include "media/directories.h"
+
+namespace kesh {
+
+struct ArchiveFormatInfo {
+    std::string_view name;
+    std::string_view extensions; // with blanks between them
+    std::string_view signature;  // a format that has none is known by its extension
+    const ArchiveReader* reader;
+};
+
+namespace {
+
+constexpr std::array<ArchiveFormatInfo, 10> archive_formats{{
+    {"7z", "7z", "7z\xBC\xAF\x27\x1C", &archive_reader_7z},
+    {"Zip", "zip", "PK\x03\x04", &archive_reader_zip},
+    {"Zip", "", "PK\x05\x06", &archive_reader_zip}, // one without members
+    {"Rar", "rar", "Rar!\x1A\x07", &archive_reader_rar},
+    {"GZip", "gz gzip tgz", "\x1F\x8B\x08", &archive_reader_gzip},
+    {"BZip2", "bz2 bzip2 tbz2 tbz", "BZh", &archive_reader_bzip2},
+    {"Tar", "tar", "", &archive_reader_tar},
+    {"Lzh", "lzh lha", "", &archive_reader_lzh},
+    {"Lzma", "lzma", "", &archive_reader_lzma},
+    {"Split", "001", "", &archive_reader_split},
+}};
+
+constexpr std::size_t longest_signature = 6;
+
+std::vector<std::string_view> extensions_of(const ArchiveFormatInfo& format) {
+    if (format.extensions.empty())
+        return {};
+    return text_split(format.extensions, ' ');
+}
+
+// The table has the formats with a signature first.
+const ArchiveFormatInfo* recognise(std::string_view start, std::string_view extension) {
+    for (const ArchiveFormatInfo& format : archive_formats) {
+        if (format.signature.empty() ? std::ranges::count(extensions_of(format), extension) != 0
+                                     : start.starts_with(format.signature))
+            return &format;
+    }
+    return nullptr;
+}
+
+// What "game.bin.bz2" or "games.tgz" was called before it was packed.
+std::string unpacked_name(std::string_view name) {
+    const std::string_view file = member_file_name(name);
+    const std::string extension = path_extension(file);
+    const bool holds_tar = extension == "tgz" || extension == "tbz" || extension == "tbz2";
+    return std::string(file.substr(0, file.rfind('.'))) + (holds_tar ? ".tar" : "");
+}
+
+} // namespace
+
+std::string_view ArchiveFile::format_name() const {
+    return format ? format->name : "";
+}
+
+Result<ArchiveFile> archive_file_open(const Path& path, std::string_view name) {
+    const std::string known_as = name.empty() ? path.string() : std::string(name);
+    const Result<File> file = File::open(path, File::Mode::read);
+    if (!file)
+        return file.error();
+    std::array<u8, longest_signature> start{};
+    if (const Result<std::size_t> count = file->read_at(0, start); !count)
+        return count.error();
+
+    const ArchiveFormatInfo* format =
+        recognise(bytes_as_text(start), path_extension(path.native()));
+    if (!format)
+        return ArchiveFile{path, nullptr, {{path.string(), file->size()}}};
+
+    Result<std::vector<ArchiveItem>> items = format->reader->list(*file, unpacked_name(known_as));
+    if (!items) {
+        return Error{text_format("Cannot open the archive \"%s\": %s", known_as.c_str(),
+                                 items.error().message.c_str())};
+    }
+    return ArchiveFile{path, format, std::move(*items)};
+}
+
+Status archive_extract_to_file(const ArchiveFile& archive, std::size_t index, File& target) {
+    if (!archive.is_archive() || index >= archive.items.size())
+        return Error{"There is no such member"};
+    const u64 size = archive.items[index].size;
+    const Error nothing_there{"It is either empty or encrypted"};
+    if (size == 0)
+        return nothing_there;
+
+    const Result<File> file = File::open(archive.path, File::Mode::read);
+    if (!file)
+        return file.error();
+    if (Status extracted = archive.format->reader->extract(*file, index, target); !extracted)
+        return extracted;
+    if (size != ArchiveItem::unknown_size && target.size() != size)
+        return Error{"It is not of the size that the archive states"};
+    if (target.size() == 0)
+        return nothing_there;
+    return {};
+}
+
+std::string archive_filter_extensions() {
+    std::string patterns;
+    for (const ArchiveFormatInfo& format : archive_formats) {
+        for (const std::string_view extension : extensions_of(format))
+            patterns.append(";*.").append(extension);
+    }
+    return patterns;
+}
+
+} // namespace kesh
