@@ -1,0 +1,134 @@
+#include "platform/filters/filters.h"
+
+#include <algorithm>
+#include <array>
+
+#include "machine/vdp/render.h"
+#include "platform/filters/edge_rules.h"
+#include "platform/filters/line_rules.h"
+
+namespace kesh {
+
+namespace {
+
+// Loops over this many pixels at a time are ones that the compiler will vectorise.
+constexpr int run_length = 32;
+
+// A copy of the picture with black all around it, so that no rule needs to know of the edges.
+template <typename Pixel>
+class FramedPicture {
+public:
+    void copy(const Pixel* screen, int width, int lines) {
+        for (int y = 0; y < lines; ++y) {
+            const Pixel* from = screen + y * vdp_screen_pitch + vdp_screen_left;
+            std::fill_n(std::copy_n(from, width, line(y)), reach, Pixel{0});
+        }
+        std::fill_n(line(lines), reach * pitch, Pixel{0});
+    }
+
+    Pixel* line(int y) { return &pixels_[(y + reach) * pitch + vdp_screen_left]; }
+
+    static constexpr int pitch = vdp_screen_pitch;
+
+private:
+    static constexpr int reach = Neighbours<Pixel>::reach;
+
+    std::array<Pixel, (reach + vdp_screen_rows + reach + 1) * pitch> pixels_{};
+};
+
+template <typename Pixel>
+FramedPicture<Pixel> framed_picture;
+
+template <auto rule, typename Pixel>
+[[gnu::flatten]] void filter_run(const Pixel* __restrict from, Pixel* __restrict top,
+                                 Pixel* __restrict bottom) {
+    for (int x = 0; x < run_length; ++x) {
+        const PixelBlock<Pixel> block = rule({from + x, 1, FramedPicture<Pixel>::pitch});
+        top[2 * x] = block.top_left;
+        top[2 * x + 1] = block.top_right;
+        bottom[2 * x] = block.bottom_left;
+        bottom[2 * x + 1] = block.bottom_right;
+    }
+}
+
+template <typename Pixel, auto rule>
+void apply(const void* screen, int width, int lines, void* destination, std::ptrdiff_t pitch) {
+    FramedPicture<Pixel>& picture = framed_picture<Pixel>;
+    picture.copy(static_cast<const Pixel*>(screen), width, lines);
+    const auto output_line = [&](int y) {
+        return reinterpret_cast<Pixel*>(static_cast<u8*>(destination) + y * pitch);
+    };
+    for (int y = 0; y < lines; ++y) {
+        for (int x = 0; x < width; x += run_length) {
+            filter_run<rule>(picture.line(y) + x, output_line(2 * y) + 2 * x,
+                             output_line(2 * y + 1) + 2 * x);
+        }
+    }
+}
+
+template <typename Format>
+RenderFilter filter_for(RenderMode mode) {
+    using Pixel = typename Format::Pixel;
+    using Line = LineRules<Format>;
+    using Edge = EdgeRules<Format>;
+    switch (mode) {
+    case RenderMode::normal:
+    case RenderMode::doubled: break;
+    case RenderMode::epx: return apply<Pixel, Edge::epx>;
+    case RenderMode::interpolated: return apply<Pixel, Line::interpolated>;
+    case RenderMode::scanline: return apply<Pixel, Line::scanline>;
+    case RenderMode::scanline50: return apply<Pixel, Line::scanline50>;
+    case RenderMode::scanline25: return apply<Pixel, Line::scanline25>;
+    case RenderMode::interpolated_scanline: return apply<Pixel, Line::interpolated_scanline>;
+    case RenderMode::interpolated_scanline50: return apply<Pixel, Line::interpolated_scanline50>;
+    case RenderMode::interpolated_scanline25: return apply<Pixel, Line::interpolated_scanline25>;
+    case RenderMode::sai:
+        if constexpr (Line::is_16_bit)
+            return apply<Pixel, Edge::sai>;
+        [[fallthrough]];
+    case RenderMode::epx_plus: return apply<Pixel, Edge::epx_plus>;
+    }
+    return nullptr;
+}
+
+// At 16 bits blue rounds as in mavg, and green is taken as five bits.
+template <typename Format, typename Pixel>
+Pixel blurred(Pixel p, Pixel q) {
+    constexpr Pixel sixth_green_bit = std::is_same_v<Format, Rgb565> ? 0x0020 : 0;
+    constexpr Pixel low_blue_bit = PixelMath<Format>::is_16_bit ? 0x0001 : 0;
+    constexpr Pixel used = Format::all_bits & ~(sixth_green_bit | low_blue_bit);
+    return PixelMath<Format>::avg(p & used, q & used) & ~sixth_green_bit;
+}
+
+template <typename Format>
+void blur(void* screen) {
+    using Pixel = typename Format::Pixel;
+    constexpr int count = vdp_screen_pitch * vdp_screen_rows;
+    constexpr int in_runs = count - run_length;
+    Pixel* const pixels = static_cast<Pixel*>(screen);
+    for (int i = 0; i < in_runs; ++i)
+        pixels[i] = blurred<Format>(pixels[i], pixels[i + 1]);
+    for (int i = in_runs; i < count; ++i)
+        pixels[i] = blurred<Format>(pixels[i], i + 1 < count ? pixels[i + 1] : Pixel{0});
+}
+
+} // namespace
+
+RenderMode blit_usable_mode(int mode, PixelFormat format) {
+    if (mode < 0 || mode >= render_mode_count)
+        return RenderMode::doubled;
+    const auto stored = static_cast<RenderMode>(mode);
+    return stored == RenderMode::sai && format == PixelFormat::rgb32 ? RenderMode::epx_plus
+                                                                     : stored;
+}
+
+RenderFilter blit_filter(RenderMode mode, PixelFormat format) {
+    return with_pixel_format(format,
+                             [&]<typename Format>(Format) { return filter_for<Format>(mode); });
+}
+
+void blit_blur_screen(void* screen, PixelFormat format) {
+    with_pixel_format(format, [&]<typename Format>(Format) { blur<Format>(screen); });
+}
+
+} // namespace kesh

@@ -1,0 +1,57 @@
+// The filters that treat every pixel alike: scanlines, interpolation, and the two together. The
+// 16-bit forms have formulas of their own, which take less from the line below and round lower.
+#pragma once
+
+#include "platform/filters/neighbours.h"
+#include "platform/filters/pixel_math.h"
+
+namespace kesh {
+
+template <typename Format>
+struct LineRules : PixelMath<Format> {
+    using Math = PixelMath<Format>;
+    using Pixel = typename Format::Pixel;
+    using Around = Neighbours<Pixel>;
+    using Block = PixelBlock<Pixel>;
+    using Math::avg, Math::eighth, Math::half, Math::is_16_bit, Math::mavg, Math::quarter,
+        Math::three_quarters;
+
+    static Block scanline(Around at) { return doubled_over(at, 0); }
+    static Block scanline50(Around at) { return doubled_over(at, half(at(0, 0))); }
+    static Block scanline25(Around at) { return doubled_over(at, dimmed(at(0, 0))); }
+
+    static Block interpolated(Around at) {
+        const Pixel p = at(0, 0), r = at(1, 0), d = at(0, 1), dr = at(1, 1);
+        return widened_over(at, mix(p, d), mix(mix(p, r), mix(d, dr)));
+    }
+
+    static Block interpolated_scanline(Around at) { return widened_over(at, 0, 0); }
+
+    static Block interpolated_scanline50(Around at) {
+        if constexpr (is_16_bit)
+            return widened_over(at, half(at(0, 0)), quarter(at(0, 0)) + quarter(at(1, 0)));
+        const Block full = interpolated(at);
+        return widened_over(at, half(full.bottom_left), half(full.bottom_right));
+    }
+
+    static Block interpolated_scanline25(Around at) {
+        if constexpr (is_16_bit) {
+            const Pixel left = dimmed(at(0, 0));
+            return widened_over(at, left, half(left) + eighth(at(1, 0)) + quarter(at(1, 0)));
+        }
+        const Block full = interpolated(at);
+        return widened_over(at, dimmed(full.bottom_left), dimmed(full.bottom_right));
+    }
+
+private:
+    static Pixel mix(Pixel a, Pixel b) { return is_16_bit ? mavg(a, b) : avg(a, b); }
+    static Pixel dimmed(Pixel a) { return is_16_bit ? half(a) + quarter(a) : three_quarters(a); }
+
+    static Block doubled_over(Around at, Pixel below) { return {at(0, 0), at(0, 0), below, below}; }
+
+    static Block widened_over(Around at, Pixel below_left, Pixel below_right) {
+        return {at(0, 0), mix(at(0, 0), at(1, 0)), below_left, below_right};
+    }
+};
+
+} // namespace kesh
