@@ -11,6 +11,9 @@ namespace kesh {
 // cartridge registers, passes on only the addresses below.
 constexpr u32 bus_main_io_console_end = 0xA12000;
 
+// The low bits of the version register: no expansion unit, even where there is one.
+constexpr u8 system_version_bits = 0x20;
+
 u8 bus_main_io_read_byte(u32 address);
 u16 bus_main_io_read_word(u32 address);
 void bus_main_io_write_byte(u32 address, u8 value);

@@ -62,11 +62,18 @@ void bus_main_write_word(u32 address, u16 value);
 // The write of a patch code: it reaches the ROM too, and the access hook sees it with a PC of 0.
 void bus_main_patch_write_byte(u32 address, u8 value);
 
-// The bank registers at 0xA130F3-0xA130FF, for read pages 1 to 7: the bank plus 1, or 0 while the
-// page is unswitched. They switch data reads only, never code.
+// The cartridge's bank registers serve read pages 1 to 7. They switch data reads only, never code.
+void bus_main_switch_bank(u32 page, u32 bank);
+
+// For each of those pages the bank plus 1, or 0 while it is unswitched.
 using BusRomBanks = std::array<u8, 7>;
 const BusRomBanks& bus_main_rom_banks();
 void bus_main_set_rom_banks(const BusRomBanks& banks);
+
+// The half of a word that a byte access at this address means.
+constexpr u8 bus_byte_of_word(u16 word, u32 address) {
+    return static_cast<u8>(address & 1 ? word : word >> 8);
+}
 
 // A word of a memory that is kept as host words. No alignment is enforced: an odd offset gives the
 // host word that starts there, and the last byte pairs with the first.

@@ -19,7 +19,8 @@ inline bool system_z80_busreq_running = false; // whether that request stopped t
 alignas(64) inline std::array<u8, 0x2000> z80_ram;
 
 // The main-bus address that the window at 0x8000 starts at.
-inline u32 z80_bank = 0;
+constexpr u32 z80_bank_mask = 0xFF8000;
+inline u32 z80_bank = z80_bank_mask;
 
 void system_init_z80();
 
@@ -41,5 +42,8 @@ inline bool system_z80_area_open() {
 // With the side effects that the access has for the Z80.
 u8 bus_z80_read_byte(u16 address);
 void bus_z80_write_byte(u16 address, u8 value);
+
+// What the 68000 gets for a word: one byte in the low half. Only the VDP's status fills the other.
+u16 bus_z80_read_widened(u16 address);
 
 } // namespace kesh

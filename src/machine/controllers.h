@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "base/record.h"
+#include "base/types.h"
 
 namespace kesh {
 
@@ -73,8 +73,5 @@ void io_restart_sequences();
 
 // Forgets everything but the types.
 void io_power_on();
-
-// 448 bytes.
-void describe(Record& record, ControllerBlock& block);
 
 } // namespace kesh
