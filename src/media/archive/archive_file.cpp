@@ -19,7 +19,10 @@ struct ArchiveFormatInfo {
 
 namespace {
 
+// The first that fits is taken. A split file starts as the whole does, so it comes before the
+// signatures; the other extensions come after them.
 constexpr std::array<ArchiveFormatInfo, 10> archive_formats{{
+    {"Split", "001", "", &archive_reader_split},
     {"7z", "7z", "7z\xBC\xAF\x27\x1C", &archive_reader_7z},
     {"Zip", "zip", "PK\x03\x04", &archive_reader_zip},
     {"Zip", "", "PK\x05\x06", &archive_reader_zip}, // one without members
@@ -29,7 +32,6 @@ constexpr std::array<ArchiveFormatInfo, 10> archive_formats{{
     {"Tar", "tar", "", &archive_reader_tar},
     {"Lzh", "lzh lha", "", &archive_reader_lzh},
     {"Lzma", "lzma", "", &archive_reader_lzma},
-    {"Split", "001", "", &archive_reader_split},
 }};
 
 constexpr std::size_t longest_signature = 6;
@@ -40,7 +42,6 @@ std::vector<std::string_view> extensions_of(const ArchiveFormatInfo& format) {
     return text_split(format.extensions, ' ');
 }
 
-// The table has the formats with a signature first.
 const ArchiveFormatInfo* recognise(std::string_view start, std::string_view extension) {
     for (const ArchiveFormatInfo& format : archive_formats) {
         if (format.signature.empty() ? std::ranges::count(extensions_of(format), extension) != 0

@@ -3,7 +3,9 @@
 #include <archive.h>
 #include <archive_entry.h>
 #include <unistd.h>
+#include <zlib.h>
 
+#include "media/archive/rar_checksum.h"
 #include "media/archive/readers.h"
 
 namespace kesh {
@@ -32,7 +34,7 @@ private:
 // One pass over an archive's files.
 class Walk {
 public:
-    Walk(const File& file, Enable enable) {
+    Walk(const File& file, Enable enable) : file_(file) {
         enable(handle_);
         lseek(file.descriptor(), 0, SEEK_SET);
         state_ = archive_read_open_fd(handle_, file.descriptor(), archive_block_size);
@@ -68,6 +70,7 @@ public:
 
     // Unpacks the current file, to nowhere without a target.
     Status unpack(File* target) {
+        u32 checksum = 0;
         for (;;) {
             const void* block = nullptr;
             std::size_t size = 0;
@@ -75,12 +78,15 @@ public:
             // A wrong checksum is only a warning.
             const int result = archive_read_data_block(handle_, &block, &size, &offset);
             if (result == ARCHIVE_EOF)
-                return {};
+                return is_rar() ? check_rar_member(checksum) : Status();
             if (result != ARCHIVE_OK)
                 return error();
-            if (!target)
+            if (!target || size == 0)
                 continue;
-            if (Status put = target->write_at(offset, {static_cast<const u8*>(block), size}); !put)
+            const ByteView data(static_cast<const u8*>(block), size);
+            if (is_rar())
+                checksum = crc32_z(checksum, data.data(), size);
+            if (Status put = target->write_at(offset, data); !put)
                 return put;
         }
     }
@@ -93,6 +99,19 @@ public:
 private:
     bool going() const { return state_ == ARCHIVE_OK || state_ == ARCHIVE_WARN; }
 
+    bool is_rar() const {
+        return archive_format(handle_) == ARCHIVE_FORMAT_RAR ||
+               archive_format(handle_) == ARCHIVE_FORMAT_RAR_V5;
+    }
+
+    Status check_rar_member(u32 checksum) const {
+        if (rar_member_checksum(file_, archive_file_count(handle_) - 1).value_or(checksum) !=
+            checksum)
+            return Error{"Its checksum is wrong"};
+        return {};
+    }
+
+    const File& file_;
     Utf8Locale locale_;
     archive* handle_ = archive_read_new();
     archive_entry* entry_ = nullptr;
