@@ -22,6 +22,14 @@ struct EdgeRules {
     }
 
 private:
+    // Conditions are masks of all ones or all zeros. On a dithered picture branches would be
+    // mispredicted half the time, and without them the compiler takes several pixels at once.
+    static Pixel when(bool condition) { return -Pixel{condition}; }
+    static Pixel same(Pixel a, Pixel b) { return when(a == b); }
+    static Pixel pick(Pixel condition, Pixel yes, Pixel no) {
+        return no ^ (condition & (yes ^ no));
+    }
+
     template <Pixel (*top_left)(Around)>
     static Block each_corner(Around at) {
         return {top_left(at), top_left(at.mirrored()), top_left(at.flipped()),
@@ -29,24 +37,26 @@ private:
     }
 
     // Where opposite neighbours agree, no diagonal edge passes.
-    static bool is_level(Around at) { return at(-1, 0) == at(1, 0) || at(0, -1) == at(0, 1); }
+    static Pixel is_level(Around at) {
+        return same(at(-1, 0), at(1, 0)) | same(at(0, -1), at(0, 1));
+    }
 
     static Pixel epx_corner(Around at) {
-        return at(-1, 0) == at(0, -1) && !is_level(at) ? at(0, -1) : at(0, 0);
+        return pick(same(at(-1, 0), at(0, -1)) & ~is_level(at), at(0, -1), at(0, 0));
     }
 
     static Pixel epx_plus_corner(Around at) {
-        const Pixel p = at(0, 0), l = at(-1, 0), u = at(0, -1);
-        if (l != u || l == p)
-            return p;
-        const Pixel r = at(1, 0), d = at(0, 1), ur = at(1, -1), dl = at(-1, 1);
-        if (is_level(at))
-            return l == d && p == ur ? Math::avg(l, p) : p;
+        const Pixel p = at(0, 0), l = at(-1, 0), r = at(1, 0), u = at(0, -1), d = at(0, 1);
+        const Pixel ur = at(1, -1), dl = at(-1, 1);
+        const Pixel blended = Math::avg(u, p);
 
-        const bool square_corner = ur != r && dl != d && r == at(2, 0) && d == at(0, 2);
-        if (square_corner)
-            return p;
-        return ur == dl && (l == at(-2, 0) || u == at(0, -2)) ? Math::avg(u, p) : u;
+        const Pixel line_end = same(l, d) & same(p, ur);
+        const Pixel square_corner =
+            ~same(ur, r) & ~same(dl, d) & same(r, at(2, 0)) & same(d, at(0, 2));
+        const Pixel long_step = same(ur, dl) & (same(l, at(-2, 0)) | same(u, at(0, -2)));
+        const Pixel on_level = pick(line_end, blended, p);
+        const Pixel on_slope = pick(square_corner, p, pick(long_step, blended, u));
+        return pick(same(l, u), pick(is_level(at), on_level, on_slope), p);
     }
 
     // 2xSaI looks at the square of a pixel and those right of and below it:
@@ -57,40 +67,37 @@ private:
     // Between a and b.
     static Pixel sai_between(Around at) {
         const Pixel a = at(0, 0), b = at(1, 0), c = at(0, 1), d = at(1, 1);
-        if (a == b)
-            return a;
         const Pixel above_a = at(0, -1), above_b = at(1, -1);
-        const bool falling = a == d, rising = b == c;
+        const Pixel falling = same(a, d), rising = same(b, c);
 
         // A line of two pixels down to one across, which crosses the gap.
-        const bool steep_a = a == c && a == above_b && b != above_a && b == at(2, -1);
-        const bool steep_b = b == d && b == above_a && a != above_b && a == at(-1, -1);
-        if (!rising && (steep_a || (falling && a == above_a && b == at(2, 1))))
-            return a;
-        if (!falling && (steep_b || (rising && b == above_b && a == at(-1, 1))))
-            return b;
-        return Math::avg(a, b);
+        const Pixel steep_a =
+            same(a, c) & same(a, above_b) & ~same(b, above_a) & same(b, at(2, -1));
+        const Pixel steep_b =
+            same(b, d) & same(b, above_a) & ~same(a, above_b) & same(a, at(-1, -1));
+        const Pixel edge_a = falling & same(a, above_a) & same(b, at(2, 1));
+        const Pixel edge_b = rising & same(b, above_b) & same(a, at(-1, 1));
+        return pick(~rising & (steep_a | edge_a), a,
+                    pick(~falling & (steep_b | edge_b), b, Math::avg(a, b)));
     }
 
     // In the middle of the square.
     static Pixel sai_middle(Around at) {
         const Pixel a = at(0, 0), b = at(1, 0), c = at(0, 1), d = at(1, 1);
-        const bool falling = a == d, rising = b == c;
-        if (falling && (!rising || a == b))
-            return a;
-        if (rising && !falling)
-            return b;
-        if (falling) {
-            // The diagonals cross. The colour that is rarer around them is the line, and wins.
-            const auto vote = [&](Pixel one, Pixel other) {
-                return one == other ? (one == b) - (one == a) : 0;
+        const Pixel falling = same(a, d), rising = same(b, c);
+
+        // Where the diagonals cross, the colour that is rarer around them is the line, and wins.
+        const auto pairs_of = [&](Pixel colour) -> Pixel {
+            const auto pair = [&](Pixel one, Pixel other) {
+                return same(one, colour) & same(other, colour) & 1;
             };
-            const int for_a = vote(at(-1, 0), at(0, -1)) + vote(at(1, -1), at(2, 0)) +
-                              vote(at(-1, 1), at(0, 2)) + vote(at(2, 1), at(1, 2));
-            if (for_a != 0)
-                return for_a > 0 ? a : b;
-        }
-        return Math::avg4(a, b, c, d);
+            return pair(at(-1, 0), at(0, -1)) + pair(at(1, -1), at(2, 0)) +
+                   pair(at(-1, 1), at(0, 2)) + pair(at(2, 1), at(1, 2));
+        };
+        const Pixel a_rarer = when(pairs_of(a) < pairs_of(b)),
+                    b_rarer = when(pairs_of(b) < pairs_of(a));
+        return pick(falling & (~rising | a_rarer), a,
+                    pick(rising & (~falling | b_rarer), b, Math::avg4(a, b, c, d)));
     }
 };
 
