@@ -1,0 +1,263 @@
+// The expected pixels are worked out one colour field at a time, in plain integers.
+#include <array>
+#include <functional>
+#include <random>
+
+#include <gtest/gtest.h>
+
+#include "platform/filters/filters.h"
+
+namespace kesh {
+namespace {
+
+using enum RenderMode;
+
+// Top left, top right, bottom left, bottom right.
+using Block = std::array<u32, 4>;
+
+// A pixel, or a field of it, by its offset from the one being filtered.
+using Near = std::function<u32(int, int)>;
+
+struct Field {
+    int shift;
+    u32 mask;
+};
+
+std::vector<Field> fields_of(PixelFormat format) {
+    if (format == PixelFormat::rgb565)
+        return {{0, 31}, {5, 63}, {11, 31}};
+    if (format == PixelFormat::rgb555)
+        return {{0, 31}, {5, 31}, {10, 31}};
+    return {{0, 255}, {8, 255}, {16, 255}, {24, 255}};
+}
+
+// Memory of exactly its size, so that the sanitizer sees any step outside.
+struct Surface {
+    Surface(PixelFormat format, int row, int rows)
+        : size(bytes_per_pixel(format)), pitch(row), bytes(size * row * rows, 0xA5) {}
+
+    u32 get(int x, int y) const {
+        const u8* at = bytes.data() + (y * pitch + x) * size;
+        return size == 4 ? *reinterpret_cast<const u32*>(at) : *reinterpret_cast<const u16*>(at);
+    }
+
+    void set(int x, int y, u32 value) {
+        std::copy_n(reinterpret_cast<u8*>(&value), size, &bytes[(y * pitch + x) * size]);
+    }
+
+    int size;
+    int pitch;
+    Bytes bytes;
+};
+
+u32 avg(u32 a, u32 b) {
+    return (a + b) / 2;
+}
+
+Block line_formula(RenderMode mode, bool deep, const Near& at) {
+    const u32 p = at(0, 0), r = at(1, 0), d = at(0, 1), dr = at(1, 1);
+    const u32 right = deep ? avg(p, r) : p / 2 + r / 2;
+    const u32 middle = avg(avg(dr, d), avg(p, r));
+    const u32 dim = deep ? 3 * p / 4 : p / 4 + p / 2;
+    switch (mode) {
+    case scanline: return {p, p, 0, 0};
+    case scanline50: return {p, p, p / 2, p / 2};
+    case scanline25: return {p, p, dim, dim};
+    case interpolated:
+        return deep ? Block{p, right, avg(p, d), middle}
+                    : Block{p, right, p / 2 + d / 2, right / 2 + (d / 2 + dr / 2) / 2};
+    case interpolated_scanline50:
+        return deep ? Block{p, right, (p + d) / 4, middle / 2}
+                    : Block{p, right, p / 2, p / 4 + r / 4};
+    case interpolated_scanline25:
+        return deep ? Block{p, right, 3 * avg(p, d) / 4, 3 * middle / 4}
+                    : Block{p, right, dim, dim / 2 + r / 8 + r / 4};
+    default: return {p, right, 0, 0};
+    }
+}
+
+class Filters : public testing::TestWithParam<PixelFormat> {
+protected:
+    Filters() {
+        for (const Field& field : fields)
+            all_bits |= field.mask << field.shift;
+    }
+
+    // The border too is filled: none of it may show.
+    void fill(unsigned colours) {
+        std::vector<u32> palette(colours);
+        for (u32& colour : palette)
+            colour = random() & all_bits;
+        for (int y = 0; y < 240; ++y) {
+            for (int x = 0; x < 336; ++x)
+                screen.set(x, y, palette[random() % colours]);
+        }
+    }
+
+    u32 mean(std::initializer_list<u32> pixels) const {
+        u32 result = 0;
+        for (const auto [shift, mask] : fields) {
+            u32 sum = 0;
+            for (const u32 pixel : pixels)
+                sum += pixel >> shift & mask;
+            result |= sum / pixels.size() << shift;
+        }
+        return result;
+    }
+
+    void expect_filter(RenderMode mode, int width, int lines, int line_step,
+                       const std::function<Block(const Near&)>& formula) {
+        Surface out(format, 2 * width + 1, 2 * lines);
+        const u32 untouched = out.get(0, 0);
+        blit_filter(mode, format)(screen.bytes.data(), width, lines, out.bytes.data(),
+                                  out.pitch * out.size);
+        for (int y = 0; y < lines; y += line_step) {
+            for (int x = 0; x < width; ++x) {
+                const Block expected = formula([&](int dx, int dy) {
+                    const bool inside =
+                        x + dx >= 0 && x + dx < width && y + dy >= 0 && y + dy < lines;
+                    return inside ? screen.get(8 + x + dx, y + dy) : 0;
+                });
+                const Block got{out.get(2 * x, 2 * y), out.get(2 * x + 1, 2 * y),
+                                out.get(2 * x, 2 * y + 1), out.get(2 * x + 1, 2 * y + 1)};
+                ASSERT_EQ(got, expected) << "mode " << int(mode) << " at " << x << ", " << y;
+            }
+            ASSERT_EQ(out.get(2 * width, 2 * y), untouched);
+        }
+    }
+
+    // The first and last lines of both sizes, and a strip for the variety.
+    void expect_filter(RenderMode mode, const std::function<Block(const Near&)>& formula) {
+        expect_filter(mode, 320, 240, 239, formula);
+        expect_filter(mode, 256, 224, 223, formula);
+        expect_filter(mode, 320, 24, 1, formula);
+    }
+
+    const PixelFormat format = GetParam();
+    const std::vector<Field> fields = fields_of(format);
+    u32 all_bits = 0;
+    Surface screen{format, 336, 240};
+    std::mt19937 random;
+};
+
+TEST_P(Filters, ScanlinesAndInterpolation) {
+    fill(5000);
+    for (const RenderMode mode :
+         {interpolated, scanline, scanline50, scanline25, interpolated_scanline,
+          interpolated_scanline50, interpolated_scanline25}) {
+        expect_filter(mode, [&](const Near& at) {
+            Block block{};
+            for (const Field& field : fields) {
+                const Block part =
+                    line_formula(mode, format == PixelFormat::rgb32, [&](int x, int y) {
+                        return at(x, y) >> field.shift & field.mask;
+                    });
+                for (int corner = 0; corner < 4; ++corner)
+                    block[corner] |= part[corner] << field.shift;
+            }
+            return block;
+        });
+    }
+}
+
+TEST_P(Filters, Epx) {
+    fill(3);
+    expect_filter(epx, [](const Near& at) {
+        const u32 p = at(0, 0), l = at(-1, 0), r = at(1, 0), u = at(0, -1), d = at(0, 1);
+        if (l == r || u == d)
+            return Block{p, p, p, p};
+        return Block{l == u ? u : p, r == u ? r : p, l == d ? l : p, r == d ? d : p};
+    });
+}
+
+TEST_P(Filters, EpxPlus) {
+    fill(3);
+    expect_filter(epx_plus, [&](const Near& at) {
+        const auto corner = [&](int x, int y) {
+            const u32 p = at(0, 0), l = at(x, 0), r = at(-x, 0), u = at(0, y), d = at(0, -y);
+            const u32 ur = at(-x, y), dl = at(x, -y);
+            if (l == r || u == d)
+                return l == u && l == d && p == ur && l != p ? mean({l, p}) : p;
+            if (u != l || (ur != r && dl != d && r == at(-2 * x, 0) && d == at(0, -2 * y)))
+                return p;
+            return ur == dl && (l == at(2 * x, 0) || u == at(0, 2 * y)) ? mean({u, p}) : u;
+        };
+        return Block{corner(-1, -1), corner(1, -1), corner(-1, 1), corner(1, 1)};
+    });
+}
+
+TEST_P(Filters, Sai) {
+    if (format == PixelFormat::rgb32) {
+        EXPECT_EQ(blit_usable_mode(int(sai), format), epx_plus);
+        return;
+    }
+    // i e f j
+    // g a b k
+    // h c d l
+    // m n o
+    const auto formula = [&](const Near& at) {
+        const u32 i = at(-1, -1), e = at(0, -1), f = at(1, -1), j = at(2, -1);
+        const u32 g = at(-1, 0), a = at(0, 0), b = at(1, 0), k = at(2, 0);
+        const u32 h = at(-1, 1), c = at(0, 1), d = at(1, 1), l = at(2, 1);
+        const u32 m = at(-1, 2), n = at(0, 2), o = at(1, 2);
+        const bool a_right = a == c && a == f && b != e && b == j;
+        const bool b_right = b == e && b == d && a != f && a == i;
+        const bool a_below = a == b && a == h && g != c && c == m;
+        const bool c_below = c == g && c == d && a != h && a == i;
+        const u32 ab = mean({a, b}), ac = mean({a, c}), abcd = mean({a, b, c, d});
+
+        if (a == d && b != c) {
+            return Block{a, a_right || (a == e && b == l) ? a : ab,
+                         a_below || (a == g && c == o) ? a : ac, a};
+        }
+        if (b == c && a != d) {
+            return Block{a, b_right || (b == f && a == h) ? b : ab,
+                         c_below || (c == h && a == f) ? c : ac, b};
+        }
+        if (a != d)
+            return Block{a, a_right ? a : b_right ? b : ab, a_below ? a : c_below ? c : ac, abcd};
+        const auto pairs_of = [&](u32 colour) {
+            return (g == colour && e == colour) + (f == colour && k == colour) +
+                   (h == colour && n == colour) + (l == colour && o == colour);
+        };
+        return Block{a, ab, ac,
+                     pairs_of(a) < pairs_of(b)   ? a
+                     : pairs_of(a) > pairs_of(b) ? b
+                                                 : abcd};
+    };
+    for (const unsigned colours : {2, 3, 5000}) {
+        fill(colours);
+        expect_filter(sai, formula);
+    }
+}
+
+TEST_P(Filters, BlurBlendsWithTheOldRightNeighbour) {
+    fill(5000);
+    const Surface before = screen;
+    blit_blur_screen(screen.bytes.data(), format);
+
+    const u32 red_blue = format == PixelFormat::rgb565 ? 0xF81F : 0x7C1F;
+    const u32 green = format == PixelFormat::rgb565 ? 0x07C0 : 0x03E0;
+    for (int at = 0; at < 336 * 240; ++at) {
+        const u32 p = before.get(at, 0), q = at + 1 < 336 * 240 ? before.get(at + 1, 0) : 0;
+        const auto part = [&](u32 mask) { return ((p & mask) / 2 + (q & mask) / 2) & mask; };
+        ASSERT_EQ(screen.get(at, 0),
+                  format == PixelFormat::rgb32 ? mean({p, q}) : part(red_blue) + part(green))
+            << at;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachFormat, Filters,
+                         testing::Values(PixelFormat::rgb565, PixelFormat::rgb555,
+                                         PixelFormat::rgb32));
+
+TEST(RenderModes, StoredNumbersComeToAUsableMode) {
+    EXPECT_EQ(blit_usable_mode(-1, PixelFormat::rgb32), doubled);
+    EXPECT_EQ(blit_usable_mode(12, PixelFormat::rgb32), doubled);
+    EXPECT_EQ(blit_usable_mode(10, PixelFormat::rgb565), sai);
+    EXPECT_EQ(blit_usable_mode(11, PixelFormat::rgb565), epx_plus);
+    EXPECT_EQ(blit_filter(doubled, PixelFormat::rgb32), nullptr);
+}
+
+} // namespace
+} // namespace kesh
