@@ -35,7 +35,7 @@ struct MediaHooks {
 
     // For the scripts.
 
-    // Around a change of game. Neither is called when a movie restarts the running one.
+    // Around a change of game. Neither is called when playback restarts the running one.
     void (*scripts_stop)() = [] {};
     void (*scripts_restart)() = [] {};
     // After a reset or the start of a movie.

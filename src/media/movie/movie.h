@@ -38,7 +38,7 @@ inline std::array<std::string, 15> movie_recent_list;
 
 inline bool movie_default_read_only = true; // "Movie Default Read Only", for the Play dialog
 inline bool movie_auto_close = false;       // "Movie Auto Close"
-inline bool movie_auto_backup = false;      // "AutoBackupEnabled": a copy before each rerecording
+inline bool movie_auto_backup = false;      // "AutoBackupEnabled": a copy when recording resumes
 
 // Bit n is set while player n + 1 is recorded. The others are played from the movie meanwhile.
 constexpr u8 movie_all_players = 7;
@@ -67,7 +67,8 @@ struct MovieRecordRequest {
 };
 
 // These close the open movie, set the pads' types, restart the running game or load the state, and
-// announce it. A movie or state that can't be read, or a file that can't be made, changes nothing.
+// announce it. A movie or state that can't be read changes nothing; after a file that can't be
+// made, the game runs on without a movie.
 Status movie_play(const MoviePlayRequest& request);
 Status movie_record(const MovieRecordRequest& request);
 

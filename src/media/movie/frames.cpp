@@ -1,0 +1,164 @@
+// A movie's work in each frame. A frame is three bytes, in which a clear bit is a pressed button:
+//
+//                    byte 0      byte 1       byte 2
+//     two players    player 1    player 2     X, Y, Z, Mode of player 1, then of player 2
+//     three players  player 1    player 1B    player 1C
+#include <algorithm>
+
+#include "base/language.h"
+#include "machine/controllers.h"
+#include "machine/frame.h"
+#include "media/capture/avi.h"
+#include "media/media_hooks.h"
+#include "media/movie/open_movie.h"
+#include "media/report.h"
+
+namespace kesh {
+
+namespace {
+
+// From bit 0 up.
+constexpr std::array basic_buttons{PadButton::up,    PadButton::down, PadButton::left,
+                                   PadButton::right, PadButton::a,    PadButton::b,
+                                   PadButton::c,     PadButton::start};
+constexpr std::array extra_buttons{PadButton::x, PadButton::y, PadButton::z, PadButton::mode};
+
+Pad& pad_of(int player) {
+    // The pads 1B and 1C come after that of port 2.
+    return io_pad(open_movie.three_players && player > 0 ? player + 1 : player);
+}
+
+// Calls `visit(button, byte, mask)` for each of a player's buttons that the movie holds.
+template <typename Visit>
+void for_each_button(int player, Visit visit) {
+    for (std::size_t bit = 0; bit < basic_buttons.size(); ++bit)
+        visit(basic_buttons[bit], player, 1 << bit);
+    if (open_movie.three_players)
+        return;
+    for (std::size_t bit = 0; bit < extra_buttons.size(); ++bit)
+        visit(extra_buttons[bit], 2, 1 << (bit + player * extra_buttons.size()));
+}
+
+void movie_read_player(int player, const MovieFrame& frame) {
+    for_each_button(player, [&](PadButton button, int byte, int mask) {
+        pad_of(player).set_pressed(button, (frame[byte] & mask) == 0);
+    });
+}
+
+MovieFrame frame_from_pads() {
+    MovieFrame frame{};
+    for (int player = 0; player < open_movie.players(); ++player) {
+        for_each_button(player, [&](PadButton button, int byte, int mask) {
+            frame[byte] |= pad_of(player).pressed(button) ? 0 : mask;
+        });
+    }
+    return frame;
+}
+
+bool user_resumes_recording() {
+    if (avi_dumping || open_movie.access == MovieAccess::write_protected)
+        return false;
+    if (open_movie.access == MovieAccess::writable)
+        return true;
+    return open_movie.has_recorded &&
+           host().dialogs.ask("Movie end reached. Resume recording?", "Notice",
+                              MessageIcon::question, MessageButtons::yes_no) == Answer::yes;
+}
+
+void reach_end() {
+    if (!movie_auto_close && user_resumes_recording() && media_report(movie_write_backup())) {
+        open_movie.status = MovieStatus::recording;
+        open_movie.resume_pending = true;
+        media_hooks.movie_paused();
+        media_hooks.show_message("Movie end reached; Paused; Recording will resume.");
+        return;
+    }
+    open_movie.status = MovieStatus::finished;
+    if (movie_auto_close)
+        movie_close();
+    media_hooks.menu_outdated();
+    media_hooks.show_message("Movie finished");
+}
+
+// A player that isn't recorded repeats its track, and presses nothing beyond the track's end.
+void replay_player(int player, u32 frame) {
+    pad_of(player).held = 0;
+    if (frame >= open_movie.player_frames[player])
+        return;
+    if (const std::optional<MovieFrame> input = open_movie.file->read_frame(frame))
+        movie_read_player(player, *input);
+}
+
+void count_recorded(u32 frames) {
+    if (open_movie.records_all()) {
+        open_movie.set_length(frames);
+        return;
+    }
+    for (int player = 0; player < open_movie.players(); ++player) {
+        // Player 1's track outlasts a shorter take; the others end where the take does.
+        u32& track = open_movie.player_frames[player];
+        if (open_movie.records(player))
+            track = player == 0 ? std::max(track, frames) : frames;
+    }
+    open_movie.length = std::max(open_movie.length, open_movie.longest_track());
+}
+
+void announce_recording() {
+    media_hooks.menu_outdated();
+    media_hooks.show_message(gui_translate("Recording from current frame"));
+}
+
+} // namespace
+
+void movie_play_frame() {
+    if (open_movie.status != MovieStatus::playing)
+        return;
+    if (const std::optional<MovieFrame> input = open_movie.file->read_frame(video_frame_count)) {
+        for (int player = 0; player < open_movie.players(); ++player)
+            movie_read_player(player, *input);
+    }
+    if (open_movie.length != 0 && video_frame_count >= open_movie.length - 1)
+        reach_end();
+}
+
+void movie_record_frame() {
+    if (open_movie.status != MovieStatus::recording)
+        return;
+    const u32 frame = video_frame_count;
+    for (int player = 0; player < open_movie.players(); ++player) {
+        if (!open_movie.records(player))
+            replay_player(player, frame);
+    }
+
+    if (const Status written = open_movie.file->write(frame, frame_from_pads()); !written) {
+        open_movie.status = MovieStatus::finished;
+        media_hooks.movie_paused();
+        media_hooks.menu_outdated();
+        media_report(Error{"The recording has stopped.\n" + written.error().message});
+        return;
+    }
+    open_movie.has_recorded = true;
+    count_recorded(frame + 1);
+
+    if (std::exchange(open_movie.resume_pending, false)) {
+        ++open_movie.rerecord_count;
+        announce_recording();
+    }
+}
+
+Status movie_resume_recording() {
+    if (open_movie.status != MovieStatus::playing)
+        return Error{gui_translate("Error: no movie is playing")};
+    if (open_movie.read_only())
+        return Error{gui_translate("Error: movie is read only")};
+    if (Status backed_up = movie_write_backup(); !backed_up)
+        return backed_up;
+
+    ++open_movie.rerecord_count;
+    open_movie.status = MovieStatus::recording;
+    open_movie.length = std::max(video_frame_count, open_movie.longest_track());
+    announce_recording();
+    return {};
+}
+
+} // namespace kesh

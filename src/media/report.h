@@ -1,0 +1,16 @@
+// For failures that happen where there is no caller to hand them to.
+#pragma once
+
+#include "base/result.h"
+#include "host/host.h"
+
+namespace kesh {
+
+// Shows an error in a box, unless it has no message. Returns whether all went well.
+inline bool media_report(const Status& status) {
+    if (!status && !status.error().message.empty())
+        host().dialogs.tell(status.error().message, "Error", MessageIcon::error);
+    return static_cast<bool>(status);
+}
+
+} // namespace kesh
