@@ -1,0 +1,50 @@
+// The determinism table: every game is played in every way, and must end as its straight run does.
+// A game is a row of games.cpp, and a way of playing is a row of cases.cpp.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "support/machine.h"
+
+namespace kesh::test {
+
+// How long a run is.
+constexpr u32 run_length = 48;
+
+struct Game {
+    std::string name;
+
+    // Powers on, with the frame and lag counters at 0.
+    void (*start)();
+
+    // All the memory that its programs write to.
+    Bytes (*ram)();
+
+    // Its whole state image.
+    Bytes (*save)();
+    void (*load)(ByteView state);
+};
+
+// A state holds the sound chips' work, which the sound options do change.
+enum class Compare { ram, ram_and_state };
+
+struct Case {
+    std::string name;
+
+    // Takes the game from power-on to frame `run_length`, and leaves every setting as it was.
+    void (*play)(const Game& game);
+
+    Compare compare = Compare::ram_and_state;
+};
+
+const std::vector<Game>& determinism_games();
+const std::vector<Case>& determinism_cases();
+
+// Sets the pads to what the player holds in the frame that follows `frames_done` frames.
+void hold_input(u32 frames_done);
+
+// Plays that input until video_frame_count is `frame`.
+void play_to(u32 frame, Drawing drawing = Drawing::drawn);
+
+} // namespace kesh::test
