@@ -11,7 +11,8 @@ constexpr int bytes_per_pixel(PixelFormat format) {
     return format == PixelFormat::rgb32 ? 4 : 2;
 }
 
-// `low_bits` is the lowest bit of each field. `to_32` puts each colour at the top of its byte.
+// `low_bits` is the lowest bit of each field. `to_32` puts each colour at the top of its byte, and
+// `from_32` drops the low bits again.
 
 struct Rgb565 {
     using Pixel = u16;
@@ -20,6 +21,10 @@ struct Rgb565 {
 
     static constexpr u32 to_32(Pixel p) {
         return (p & 0xF800) << 8 | (p & 0x07E0) << 5 | (p & 0x001F) << 3;
+    }
+
+    static constexpr Pixel from_32(u32 p) {
+        return (p >> 8 & 0xF800) | (p >> 5 & 0x07E0) | (p >> 3 & 0x001F);
     }
 };
 
@@ -31,6 +36,10 @@ struct Rgb555 {
     static constexpr u32 to_32(Pixel p) {
         return (p & 0x7C00) << 9 | (p & 0x03E0) << 6 | (p & 0x001F) << 3;
     }
+
+    static constexpr Pixel from_32(u32 p) {
+        return (p >> 9 & 0x7C00) | (p >> 6 & 0x03E0) | (p >> 3 & 0x001F);
+    }
 };
 
 // 0xAARRGGBB.
@@ -40,6 +49,7 @@ struct Rgb32 {
     static constexpr Pixel low_bits = 0x01010101;
 
     static constexpr u32 to_32(Pixel p) { return p; }
+    static constexpr Pixel from_32(u32 p) { return p; }
 };
 
 // Calls `function` with a value of the format's type.

@@ -11,6 +11,8 @@ struct AudioFormat {
     int channels = 0;
     int segment_samples = 0; // of each channel
     int segments = 0;
+
+    bool operator==(const AudioFormat&) const = default;
 };
 
 class Audio {

@@ -1,0 +1,108 @@
+#include "platform/input/hotkeys.h"
+
+#include <algorithm>
+#include <bitset>
+#include <utility>
+
+#include "host/host.h"
+#include "platform/command_queue.h"
+#include "platform/input/input.h"
+#include "platform/input/virtual_keys.h"
+
+namespace kesh {
+namespace {
+
+constexpr int repeat_tick_ms = 5;
+constexpr int ticks_before_repeat = 60;
+
+struct KeyRepeat {
+    bool down = false;
+    s64 ticks = 0;
+    s64 last_tick = 0;
+};
+
+std::bitset<std::tuple_size_v<HotkeyTable>> was_down;
+int suspensions = 0;
+bool was_suspended = false;
+KeyRepeat frame_advance;
+
+bool taken_from_presses(const HotkeyBinding& hotkey) {
+    return hotkey.command != CommandId::none && hotkey.key.virtual_key >= vkey_backspace &&
+           (hotkey.key.modifiers & modifier_win) == 0;
+}
+
+bool is_down(const KeyBinding& key, const InputState& state, u32 modifiers) {
+    if (key.key_code != 0 && !input_key_code_down(state, key.key_code))
+        return false;
+    if (key.virtual_key == 0 && key.modifiers == 0)
+        return key.key_code != 0;
+    return modifiers == key.modifiers &&
+           (key.virtual_key == 0 || state.virtual_keys[key.virtual_key]);
+}
+
+} // namespace
+
+void hotkey_take_press(const KeyPress& press) {
+    if (suspensions > 0)
+        return;
+    const auto match = std::ranges::find_if(hotkey_table, [&](const HotkeyBinding& hotkey) {
+        return taken_from_presses(hotkey) && hotkey.key.virtual_key == press.virtual_key &&
+               hotkey.key.modifiers == press.modifiers;
+    });
+    if (match != hotkey_table.end())
+        command_post(match->command);
+}
+
+void hotkey_take_state(const InputState& state) {
+    const bool suspended = suspensions > 0;
+    const bool silent = std::exchange(was_suspended, suspended) || suspended;
+    const bool presses_arrive = !gui_background_input || host().display.active();
+    const u32 modifiers = input_modifiers(state);
+
+    // Hotkeys that are stored under one key are one command, which must not undo itself.
+    std::string_view last_posted;
+    for (std::size_t row = 0; row < hotkey_table.size(); ++row) {
+        const HotkeyBinding& hotkey = hotkey_table[row];
+        const bool down = is_down(hotkey.key, state, modifiers);
+        const bool pressed = down && !was_down[row] && !silent;
+        was_down[row] = down;
+
+        if (hotkey.held) {
+            *hotkey.held = pressed || (*hotkey.held && down && !silent);
+        } else if (pressed && !(presses_arrive && taken_from_presses(hotkey)) &&
+                   hotkey.config_key != last_posted) {
+            command_post(hotkey.command);
+            last_posted = hotkey.config_key;
+        }
+    }
+}
+
+HotkeySuspension::HotkeySuspension() {
+    ++suspensions;
+    was_suspended = true;
+}
+
+HotkeySuspension::~HotkeySuspension() {
+    --suspensions;
+}
+
+bool input_frame_advance_pressed() {
+    if (!input_held_frame_advance) {
+        frame_advance = {};
+        return false;
+    }
+
+    // Ticks are counted by the calls, so that frames that take long never build up a backlog.
+    const s64 now = host().clock.milliseconds();
+    if (frame_advance.down && now - frame_advance.last_tick < repeat_tick_ms)
+        return false;
+    frame_advance.last_tick = now;
+    ++frame_advance.ticks;
+
+    if (!std::exchange(frame_advance.down, true))
+        return true;
+    return frame_advance.ticks > ticks_before_repeat &&
+           frame_advance.ticks % std::max(input_frame_advance_delay, 1) == 0;
+}
+
+} // namespace kesh
