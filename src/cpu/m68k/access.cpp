@@ -3,25 +3,24 @@
 namespace kesh::m68k {
 namespace {
 
-// Byte by byte, so that an access at the very top wraps around.
-template <typename T>
-u8& work_ram_byte(u32 address, unsigned index) {
-    return m68k_work_ram[static_cast<u16>((sizeof(T) == 1 ? address ^ 1 : address) + index)];
-}
-
+// A word or long at the very top of work RAM wraps around to its start, byte by byte.
 template <typename T>
 T read_work_ram(u32 address) {
+    if (!wraps_in_work_ram<T>(address)) [[likely]]
+        return load_work_ram<T>(address);
     u32 image = 0;
     for (unsigned i = 0; i < sizeof(T); ++i)
-        image |= u32{work_ram_byte<T>(address, i)} << 8 * i;
+        image |= u32{m68k_work_ram[static_cast<u16>(address + i)]} << 8 * i;
     return reorder_words(static_cast<T>(image));
 }
 
 template <typename T>
 void write_work_ram(u32 address, T value) {
+    if (!wraps_in_work_ram<T>(address)) [[likely]]
+        return store_work_ram(address, value);
     const u32 image = reorder_words(value);
     for (unsigned i = 0; i < sizeof(T); ++i)
-        work_ram_byte<T>(address, i) = static_cast<u8>(image >> 8 * i);
+        m68k_work_ram[static_cast<u16>(address + i)] = static_cast<u8>(image >> 8 * i);
 }
 
 template <typename T>

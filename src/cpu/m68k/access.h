@@ -25,10 +25,9 @@ bool in_work_ram(u32 address) {
     return Cpu::is_main && (address & m68k_address_mask) >= Cpu::bus.work_ram_start;
 }
 
-// In work RAM, and not wrapping around its end.
-template <typename T, typename Cpu>
-bool whole_in_work_ram(u32 address) {
-    return in_work_ram<Cpu>(address) && static_cast<u16>(address) <= 0x10000 - sizeof(T);
+template <typename T>
+bool wraps_in_work_ram(u32 address) {
+    return static_cast<u16>(address) > m68k_work_ram.size() - sizeof(T);
 }
 
 template <typename T>
@@ -44,23 +43,36 @@ T reorder_words(T value) {
     return value;
 }
 
+template <typename T>
+T load_work_ram(u32 address) {
+    return reorder_words(load_le<T>(work_ram_at<T>(address)));
+}
+
+template <typename T>
+void store_work_ram(u32 address, T value) {
+    store_le<T>(work_ram_at<T>(address), reorder_words(value));
+}
+
 template <typename T, typename Cpu>
 T read(Cpu& cpu, u32 address, WordOrder order = WordOrder::high_first) {
     cpu.context.last_address = address;
-    if (whole_in_work_ram<T, Cpu>(address) && !cpu.hooks.on_read) [[likely]]
-        return reorder_words(load_le<T>(work_ram_at<T>(address)));
-    const auto done = FullAccess<T, Cpu>::read(cpu, address, order);
-    cpu.budget = done.budget;
-    return done.value;
+    if (!in_work_ram<Cpu>(address) || wraps_in_work_ram<T>(address) || cpu.hooks.on_read)
+        [[unlikely]] {
+        const auto done = FullAccess<T, Cpu>::read(cpu, address, order);
+        cpu.budget = done.budget;
+        return done.value;
+    }
+    return load_work_ram<T>(address);
 }
 
 template <typename T, typename Cpu>
 void write(Cpu& cpu, u32 address, T value, WordOrder order = WordOrder::high_first) {
     cpu.context.last_address = address;
-    if (whole_in_work_ram<T, Cpu>(address) && !cpu.hooks.on_write) [[likely]]
-        store_le<T>(work_ram_at<T>(address), reorder_words(value));
-    else
+    if (!in_work_ram<Cpu>(address) || wraps_in_work_ram<T>(address) || cpu.hooks.on_write)
+        [[unlikely]]
         cpu.budget = FullAccess<T, Cpu>::write(cpu, address, value, order);
+    else
+        store_work_ram(address, value);
 }
 
 // A7 moves after the access, like every register that addresses one: hooks see its old value.
