@@ -13,6 +13,7 @@
 #include "media/archive/archive.h"
 #include "media/archive/tempfile.h"
 #include "media/battery.h"
+#include "media/capture/avi.h"
 #include "media/directories.h"
 #include "media/game_system.h"
 #include "media/media_hooks.h"
@@ -89,6 +90,8 @@ void close_game() {
     if (system_mode)
         media_hooks.scripts_stop();
     movie_close();
+    // Not in stop_machine: a dump goes on when a movie restarts the game.
+    avi_stop();
     // A script's last words may have closed the game themselves.
     if (system_mode) {
         stop_machine();

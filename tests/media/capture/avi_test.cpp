@@ -1,6 +1,7 @@
 #include "base/byte_order.h"
 #include "capture_test.h"
 #include "host/avi_file.h"
+#include "media/game.h"
 
 namespace kesh {
 namespace {
@@ -95,6 +96,14 @@ TEST_F(Avi, ItSplitsAtTheSizeThatIsSet) {
     }
     EXPECT_THAT(test::probed(file, "nb_frames"), testing::StartsWith("5\n"));
     EXPECT_THAT(test::probed(directory / "game002.avi", "nb_frames"), testing::StartsWith("2\n"));
+}
+
+TEST_F(Avi, ClosingTheGameCompletesTheFile) {
+    ASSERT_TRUE(start(file));
+    ASSERT_TRUE(avi_write_frame(screen.frame()));
+    rom_free();
+    EXPECT_FALSE(avi_dumping);
+    EXPECT_THAT(test::probed(file, "nb_frames"), testing::StartsWith("1\n"));
 }
 
 TEST_F(Avi, AStartThatIsCancelledOrFailsLeavesTheOldFile) {

@@ -8,6 +8,7 @@
 
 #include "machine/cartridge.h"
 #include "machine/country.h"
+#include "machine/system.h"
 #include "machine/vdp/colors.h"
 #include "media/capture/avi.h"
 #include "media/capture/screenshot.h"
@@ -92,7 +93,10 @@ protected:
         media_hooks.show_message = [](std::string_view text) { message = text; };
     }
 
-    ~CaptureTest() override { avi_stop(); }
+    ~CaptureTest() override {
+        avi_stop();
+        system_stop();
+    }
 
     static inline std::string message;
     ScratchDirectory directory;
