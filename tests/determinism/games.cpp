@@ -28,6 +28,10 @@ void load_genesis(ByteView state) {
     state_load_genesis(state);
 }
 
+void start_demo() {
+    start_genesis(fixture("demo.bin"));
+}
+
 void start_probe() {
     start_genesis(fixture("probe.bin"));
 }
@@ -41,6 +45,7 @@ void start_probe_in_europe() {
 
 const std::vector<Game>& determinism_games() {
     static const std::vector<Game> games{
+        {"Demo", start_demo, genesis_ram, genesis_state, load_genesis},
         {"Probe", start_probe, genesis_ram, genesis_state, load_genesis},
         {"ProbeInEurope", start_probe_in_europe, genesis_ram, genesis_state, load_genesis},
     };

@@ -86,12 +86,12 @@ TEST(Robustness, RandomProgramsStayInsideTheMachine) {
 }
 
 TEST(Robustness, FramesAndStatesAllocateNothing) {
-    test::start_genesis(test::fixture("probe.bin"));
+    test::start_genesis(test::fixture("demo.bin"));
     Bytes state = test::genesis_state();
     ASSERT_GT(allocations, 0U);
 
     const std::size_t before = allocations;
-    test::run_frames(10);
+    test::run_frames(40);
     test::run_frames(2, Drawing::undrawn);
     state_save_genesis(state);
     state_load_genesis(state);

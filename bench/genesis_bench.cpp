@@ -1,0 +1,46 @@
+// The demo cartridge, which keeps both processors, the VDP and all sound channels busy.
+#include <benchmark/benchmark.h>
+
+#include "machine/genesis_state.h"
+#include "support/files.h"
+#include "support/machine.h"
+
+namespace kesh {
+namespace {
+
+using test::Drawing;
+
+// Past the start-up, with the music playing.
+void start_demo() {
+    test::start_genesis(test::fixture("demo.bin"));
+    test::run_frames(300, Drawing::undrawn);
+}
+
+void genesis_frame(benchmark::State& state, Drawing drawing) {
+    start_demo();
+    for ([[maybe_unused]] auto round : state)
+        test::run_frames(1, drawing);
+    state.counters["frames"] = {static_cast<double>(state.iterations()),
+                                benchmark::Counter::kIsRate};
+}
+
+// With the check that every load begins with.
+void genesis_state_round_trip(benchmark::State& state) {
+    start_demo();
+    Bytes block(state_genesis_size);
+    for ([[maybe_unused]] auto round : state) {
+        state_save_genesis(block);
+        if (!state_check_genesis(block)) {
+            state.SkipWithError("the state was refused");
+            break;
+        }
+        state_load_genesis(block);
+    }
+}
+
+BENCHMARK_CAPTURE(genesis_frame, drawn, Drawing::drawn)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(genesis_frame, undrawn, Drawing::undrawn)->Unit(benchmark::kMicrosecond);
+BENCHMARK(genesis_state_round_trip)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+} // namespace kesh
