@@ -43,9 +43,9 @@ inline void start_division(Sh2Step& s, bool dividend_negative, bool divisor_nega
 }
 
 inline void division_step(Sh2Step& s) {
-    const u64 divisor = s.rm();
     const bool shifted_out = s.rn() >> 31;
-    const u64 shifted = s.rn() << 1 | s.cpu.t;
+    const u64 shifted = s.rn() = s.rn() << 1 | s.cpu.t;
+    const u64 divisor = s.rm(); // already shifted, if it is the same register
     const u64 result = s.cpu.q == s.cpu.m ? shifted - divisor : shifted + divisor;
     const bool carry = result >> 32 & 1;
     s.rn() = static_cast<u32>(result);
