@@ -31,6 +31,12 @@ bool is_silent(const YM2612Channel& channel) {
     return true;
 }
 
+// Most channels have neither vibrato nor tremolo, and give the same samples without the LFO's work.
+bool follows_lfo(const YM2612Channel& channel) {
+    const auto has_tremolo = [](const YM2612Slot& slot) { return slot.am_shift != no_am_shift; };
+    return channel.fms != 0 || std::ranges::any_of(channel.slots, has_tremolo);
+}
+
 // An operator during one sample.
 struct Operator {
     u32 phase;
@@ -45,9 +51,7 @@ struct Operator {
 // Takes the slot's values for this sample and moves it on to the next.
 template <bool lfo>
 Operator advance(YM2612Slot& slot, s32 tremolo, s32 vibrato) {
-    Operator now{slot.phase,
-                 waves.envelope[static_cast<u32>(slot.env_counter) >> envelope_fraction_bits] +
-                     static_cast<u32>(slot.total_level_scaled)};
+    Operator now{slot.phase, envelope_attenuation(slot) + slot.total_level_scaled};
     const u32 step = slot.phase_step;
     slot.phase += step;
     if constexpr (lfo) {
@@ -133,11 +137,14 @@ template <int algorithm, bool lfo, bool interpolate>
 // By the algorithm plus these.
 constexpr int with_lfo = 8;
 constexpr int with_interpolation = 16;
-constexpr auto channel_routines = []<int... index>(std::integer_sequence<int, index...>) {
+
+template <int... index>
+constexpr auto make_routines(std::integer_sequence<int, index...>) {
     return std::array{
         render_channel<index % 8, (index & with_lfo) != 0, (index & with_interpolation) != 0>...};
 }
-(std::make_integer_sequence<int, 32>());
+
+constexpr auto channel_routines = make_routines(std::make_integer_sequence<int, 32>());
 
 void run_lfo(YM2612Chip& chip, int count) {
     for (int n = 0; n < count; ++n) {
@@ -152,16 +159,18 @@ void ym2612_render(SoundBuffers dest, int count) {
     YM2612Chip& chip = ym2612_chip;
     update_outdated_channels(chip);
 
-    int variant = chip.timing.interp_step < interp_one ? with_interpolation : 0;
-    if (chip.lfo_step != 0) {
+    const bool lfo_running = chip.lfo_step != 0;
+    if (lfo_running)
         run_lfo(chip, count);
-        variant += with_lfo;
-    }
 
+    const int quality = chip.timing.interp_step < interp_one ? with_interpolation : 0;
+    const std::size_t fm_channels = chip.dac_enable ? dac_channel : chip.channels.size();
     u32 interp_counter = chip.interp_counter;
-    for (YM2612Channel& channel : std::span(chip.channels).first(dac_channel + !chip.dac_enable)) {
-        if (!is_silent(channel))
-            interp_counter = channel_routines[variant + channel.algorithm](channel, dest, count);
+    for (YM2612Channel& channel : std::span(chip.channels).first(fm_channels)) {
+        if (is_silent(channel))
+            continue;
+        const int variant = quality + (lfo_running && follows_lfo(channel) ? with_lfo : 0);
+        interp_counter = channel_routines[variant + channel.algorithm](channel, dest, count);
     }
     chip.interp_counter = interp_counter;
 }

@@ -13,10 +13,6 @@ s32 envelope_step(const RateTable& table, s32 row, const YM2612Slot& slot) {
     return row == 0 ? 0 : table[row + slot.key_scale_rate];
 }
 
-s32 attenuation(const YM2612Slot& slot) {
-    return waves.envelope[slot.env_counter >> envelope_fraction_bits];
-}
-
 void enter(YM2612Slot& slot, EnvelopePhase phase, s32 counter, s32 step, s32 target) {
     slot.env_phase = phase;
     slot.env_counter = counter;
@@ -91,8 +87,8 @@ void update_envelope_steps(YM2612Slot& slot) {
 void key_on(YM2612Slot& slot) {
     if (slot.env_phase != EnvelopePhase::release)
         return;
-    const s32 counter = waves.attack_position[attenuation(slot)] << envelope_fraction_bits;
-    start_attack(slot, counter & slot.env_restart);
+    const s32 position = waves.attack_position[envelope_attenuation(slot)];
+    start_attack(slot, (position << envelope_fraction_bits) & slot.env_restart);
     slot.env_restart = -1;
     slot.phase = 0;
 }
@@ -102,7 +98,7 @@ void key_off(YM2612Slot& slot) {
         return;
     s32 counter = slot.env_counter;
     if (counter < envelope_decay_start)
-        counter = envelope_decay_start + (attenuation(slot) << envelope_fraction_bits);
+        counter = (envelope_length + envelope_attenuation(slot)) << envelope_fraction_bits;
     enter(slot, EnvelopePhase::release, counter, slot.release_step, envelope_end);
 }
 

@@ -28,6 +28,10 @@ void update_outdated_channels(YM2612Chip& chip);
 // Looks the four envelope steps up again, and hands the current phase its own.
 void update_envelope_steps(YM2612Slot& slot);
 
+inline u32 envelope_attenuation(const YM2612Slot& slot) {
+    return waves.envelope[static_cast<u32>(slot.env_counter) >> envelope_fraction_bits];
+}
+
 // Only a released slot is keyed on, and only another off.
 void key_on(YM2612Slot& slot);
 void key_off(YM2612Slot& slot);

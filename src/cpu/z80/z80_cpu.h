@@ -37,12 +37,14 @@ using IndexedHandler = Progress (*)(Z80Context& z, u32 pc, s64 budget, u16 addre
 extern const std::array<IndexedHandler, 256> op_table_indexed_cb;
 
 // The table of `Family::handler<0>` to `Family::handler<255>`.
+template <typename Family, int... op>
+constexpr auto make_table(std::integer_sequence<int, op...>) {
+    return std::array{&Family::template handler<op>...};
+}
+
 template <typename Family>
 constexpr auto make_table() {
-    return []<std::size_t... op>(std::index_sequence<op...>) {
-        return std::array{&Family::template handler<op>...};
-    }
-    (std::make_index_sequence<256>());
+    return make_table<Family>(std::make_integer_sequence<int, 256>());
 }
 
 // An opcode's fields: xxyyyzzz, with yyy also read as ppq.
