@@ -44,8 +44,12 @@ constexpr Modes memory_alterable = data_alterable & ~only(Mode::dn);
 constexpr Modes control_modes =
     data_modes & ~only(Mode::dn, Mode::postinc, Mode::predec, Mode::imm);
 
+// Inlining all of `run` keeps `cpu` in registers. With the sanitizers it would only slow the build.
 template <typename Cpu, auto run>
-[[gnu::flatten]] Cpu handler(Cpu cpu, u32 opcode) {
+#ifndef __SANITIZE_ADDRESS__
+[[gnu::flatten]]
+#endif
+Cpu handler(Cpu cpu, u32 opcode) {
     const int cycles = run(cpu, Opcode{opcode});
     cpu.budget -= cycles;
     return cpu;
