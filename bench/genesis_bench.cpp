@@ -1,7 +1,7 @@
 // The demo cartridge, which keeps both processors, the VDP and all sound channels busy.
 #include <benchmark/benchmark.h>
 
-#include "machine/genesis_state.h"
+#include "media/state.h"
 #include "support/files.h"
 #include "support/machine.h"
 
@@ -27,14 +27,13 @@ void genesis_frame(benchmark::State& state, Drawing drawing) {
 // With the check that every load begins with.
 void genesis_state_round_trip(benchmark::State& state) {
     start_demo();
-    Bytes block(state_genesis_size);
+    Bytes image;
     for ([[maybe_unused]] auto round : state) {
-        state_save_genesis(block);
-        if (!state_check_genesis(block)) {
+        state_to_buffer(image);
+        if (!state_from_buffer(image)) {
             state.SkipWithError("the state was refused");
             break;
         }
-        state_load_genesis(block);
     }
 }
 

@@ -166,6 +166,10 @@ const std::vector<Case>& determinism_cases() {
         {"LoadedIntoAFreshStart", loaded_into_a_fresh_start},
         {"ReloadedEveryFrame", reloaded_every_frame},
         {"LoadedFromAnotherSoundRate", loaded_from_another_sound_rate, Compare::ram},
+        {"ThroughStateFiles", through_state_files},
+        {"Rerecorded", rerecorded},
+        {"ReplayedAfterRerecording", replayed_after_rerecording},
+        {"ReplayedFromAState", replayed_from_a_state},
     };
     return cases;
 }

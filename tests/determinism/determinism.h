@@ -24,6 +24,9 @@ struct Game {
     // Its whole state image.
     Bytes (*save)();
     void (*load)(ByteView state);
+
+    // Opens it from its file, as the user does, while a GameFolder lives.
+    void (*open)();
 };
 
 // A state holds the sound chips' work, which the sound options do change.
@@ -40,6 +43,12 @@ struct Case {
 
 const std::vector<Game>& determinism_games();
 const std::vector<Case>& determinism_cases();
+
+// The ways of playing that go through files, in file_cases.cpp.
+void through_state_files(const Game& game);
+void rerecorded(const Game& game);
+void replayed_after_rerecording(const Game& game);
+void replayed_from_a_state(const Game& game);
 
 // Sets the pads to what the player holds in the frame that follows `frames_done` frames.
 void hold_input(u32 frames_done);

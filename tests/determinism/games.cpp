@@ -6,7 +6,8 @@
 #include "machine/country.h"
 #include "machine/genesis_state.h"
 #include "machine/sram.h"
-#include "support/files.h"
+#include "media/game.h"
+#include "support/game_folder.h"
 
 namespace kesh::test {
 namespace {
@@ -41,13 +42,27 @@ void start_probe_in_europe() {
     start_probe();
 }
 
+void open_demo() {
+    require(rom_load(fixture_path("demo.bin").native()));
+}
+
+void open_probe() {
+    require(rom_load(fixture_path("probe.bin").native()));
+}
+
+void open_probe_in_europe() {
+    system_country = 2;
+    open_probe();
+}
+
 } // namespace
 
 const std::vector<Game>& determinism_games() {
     static const std::vector<Game> games{
-        {"Demo", start_demo, genesis_ram, genesis_state, load_genesis},
-        {"Probe", start_probe, genesis_ram, genesis_state, load_genesis},
-        {"ProbeInEurope", start_probe_in_europe, genesis_ram, genesis_state, load_genesis},
+        {"Demo", start_demo, genesis_ram, genesis_state, load_genesis, open_demo},
+        {"Probe", start_probe, genesis_ram, genesis_state, load_genesis, open_probe},
+        {"ProbeInEurope", start_probe_in_europe, genesis_ram, genesis_state, load_genesis,
+         open_probe_in_europe},
     };
     return games;
 }

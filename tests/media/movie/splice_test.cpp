@@ -1,0 +1,95 @@
+#include "media/media_test.h"
+#include "media/movie/splice.h"
+
+namespace kesh::test {
+namespace {
+
+// The movie was "uuddl". Its input from frame 4 on is put aside, and it has become "ur".
+class Splice : public RunningGame {
+protected:
+    Splice() {
+        make_movie("uuddl");
+        require(movie_play({.path = "run.kmv", .read_only = false}));
+        press(".");
+        require(state_save_slot());
+        require(splice_begin(4));
+        require(state_load_slot());
+        press("r");
+    }
+
+    void recover(std::initializer_list<Answer> answers) {
+        folder.host.dialogs.answers = answers;
+        splice_recover();
+    }
+
+    Override<std::string> movie{splice_movie, ""};
+    Override<u32> frame{splice_frame, 0};
+    Override<std::string> kept{splice_temp_file, ""};
+    Path backup = folder / "run.spl.kmv";
+};
+
+TEST_F(Splice, AppendsTheKeptInputAndPlaysOn) {
+    const Path kept_file = splice_temp_file;
+    require(splice_finish());
+
+    EXPECT_EQ(folder.last_message(), "Movie successfully spliced. Resuming playback from now.");
+    EXPECT_EQ(track(), "urdl");
+    EXPECT_EQ(track(0, "run.spl.kmv"), "uuddl");
+    EXPECT_EQ(movie_main.path, movie_path);
+    EXPECT_EQ(splice_frame, 0);
+    EXPECT_FALSE(file_exists(kept_file));
+    press(".");
+    EXPECT_TRUE(io_pad(0).pressed(PadButton::down));
+}
+
+TEST_F(Splice, CompletesOnlyIntoItsOwnWritableMovie) {
+    {
+        const FullDisk full(64 + 3 * 3);
+        EXPECT_THAT(error_of(splice_finish()), HasSubstr("Cannot write"));
+    }
+    movie_set_read_only(true);
+    EXPECT_THAT(error_of(splice_finish()), HasSubstr("read-only"));
+    movie_close();
+    EXPECT_THAT(error_of(splice_finish()), HasSubstr("run.kmv"));
+    require(movie_record({.path = "other.kmv"}));
+    EXPECT_THAT(error_of(splice_finish()), HasSubstr("run.kmv"));
+    EXPECT_EQ(track(), "ur");
+    EXPECT_EQ(track(0, "other.kmv"), "");
+
+    recover({Answer::yes});
+    require(movie_play({.path = "run.kmv", .read_only = false}));
+    require(splice_finish());
+    EXPECT_EQ(track(), "urdl");
+}
+
+TEST_F(Splice, AnAbandonedSessionRestoresTheMovie) {
+    recover({Answer::no, Answer::yes});
+    EXPECT_EQ(track(), "uuddl");
+    EXPECT_FALSE(file_exists(backup));
+    EXPECT_EQ(splice_frame, 0);
+}
+
+TEST_F(Splice, TheBackupOutlivesAFailedRestore) {
+    movie_close();
+    {
+        const FullDisk full;
+        recover({Answer::no, Answer::yes});
+    }
+    EXPECT_THAT(boxes().back(), HasSubstr("Cannot write"));
+    EXPECT_EQ(track(), "ur");
+    EXPECT_EQ(track(0, "run.spl.kmv"), "uuddl");
+}
+
+TEST_F(Splice, SettingsCannotAimItAtOtherFiles) {
+    splice_temp_file = folder.write("diary.txt", "dear");
+    EXPECT_THAT(error_of(splice_finish()), HasSubstr("Error opening temporary file"));
+
+    splice_movie = folder.write("run.txt", "not a movie");
+    recover({Answer::no, Answer::yes});
+    EXPECT_EQ(text_contents(folder / "diary.txt"), "dear");
+    EXPECT_EQ(text_contents(folder / "run.txt"), "not a movie");
+    EXPECT_TRUE(file_exists(backup));
+}
+
+} // namespace
+} // namespace kesh::test
