@@ -1,6 +1,7 @@
 #include "machine/vdp/render.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "machine/country.h"
 #include "machine/vdp/layer_pass.h"
@@ -107,19 +108,20 @@ void vdp_skip_line_progressive() {
         scan_sprites(false);
 }
 
-void vdp_redraw(void (*render_line)(), void (*convert)()) {
-    const VdpState before = vdp_state;
+void vdp_redraw(void (*draw_line)(), void (*convert)()) {
+    const auto before = std::tuple(vdp_state, vdp_sprite_list, vdp_sprite_last);
     vdp_state.visible_lines = vdp_lines_to_show(system_pal);
-    if (render_line) {
-        // The list may date from before a state was loaded. The next frame reads its own.
+    if (draw_line) {
+        // The list may date from before a state was loaded.
         vdp_state.sprite_dirty = vdp_sprites_changed;
         for (int line = 0; line < vdp_state.visible_lines; ++line) {
             vdp_state.current_line = line;
-            render_line();
+            draw_line();
         }
     }
     convert();
-    vdp_state = before;
+    std::tie(vdp_state, vdp_sprite_list, vdp_sprite_last) = before;
+    vdp_index_sprite_list();
 }
 
 } // namespace kesh

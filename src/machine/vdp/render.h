@@ -35,8 +35,8 @@ void vdp_skip_line();
 void vdp_render_line_progressive();
 void vdp_skip_line_progressive();
 
-// Makes the picture again between frames, and leaves the VDP as it was. Calls `render_line`, unless
+// Makes the picture again, and leaves the VDP as it was. Calls `draw_line`, unless
 // it is null, with each visible line as the current one, and then `convert`.
-void vdp_redraw(void (*render_line)(), void (*convert)());
+void vdp_redraw(void (*draw_line)(), void (*convert)());
 
 } // namespace kesh

@@ -84,7 +84,6 @@ void read_uncached_fields(int index, const TableEntry& entry) {
 }
 
 void read_whole_table(bool double_resolution) {
-    sprites_by_line = {};
     walk_table([double_resolution](int index, const TableEntry& entry) {
         read_uncached_fields(index, entry);
         VdpSprite& sprite = vdp_sprite_list[index];
@@ -92,23 +91,32 @@ void read_whole_table(bool double_resolution) {
         sprite.height_code = entry.height_code();
         sprite.y = (entry.y >> double_resolution & coordinate_mask) - origin;
         sprite.y_end = sprite.y + sprite.height_code * 8 + 7;
-        sprites_by_line[std::clamp(sprite.y, 0, vdp_screen_rows)].toggle(index);
-        sprites_by_line[std::clamp(sprite.y_end + 1, 0, vdp_screen_rows)].toggle(index);
+        vdp_sprite_last = index;
     });
-
-    // So far each line holds the sprites that begin or end there.
-    SpriteSet crossing;
-    for (SpriteSet& line : sprites_by_line) {
-        crossing.toggle(line);
-        line = crossing;
-    }
+    vdp_index_sprite_list();
 }
 
 } // namespace
 
 void vdp_clear_sprite_list() {
     vdp_sprite_list = {};
+    vdp_sprite_last = 0;
+    vdp_index_sprite_list();
+}
+
+void vdp_index_sprite_list() {
+    // Marks the lines where each sprite comes and goes, and then carries the marks downwards.
     sprites_by_line = {};
+    for (int index = 0; index <= vdp_sprite_last; ++index) {
+        const VdpSprite& sprite = vdp_sprite_list[index];
+        sprites_by_line[std::clamp(sprite.y, 0, vdp_screen_rows)].toggle(index);
+        sprites_by_line[std::clamp(sprite.y_end + 1, 0, vdp_screen_rows)].toggle(index);
+    }
+    SpriteSet crossing;
+    for (SpriteSet& line : sprites_by_line) {
+        crossing.toggle(line);
+        line = crossing;
+    }
 }
 
 void vdp_refresh_sprite_list(bool double_resolution) {

@@ -23,8 +23,12 @@ constexpr int vdp_sprite_capacity = 80;
 // In link order. The first displayed line of every frame reads the table anew, so states need not
 // store the list.
 inline std::array<VdpSprite, vdp_sprite_capacity> vdp_sprite_list;
+inline int vdp_sprite_last = 0;
 
 void vdp_clear_sprite_list();
+
+// Works out which records cross each line. For whoever assigns the two variables above.
+void vdp_index_sprite_list();
 
 // Reads as much of the table as `sprite_dirty` asks for, and clears that.
 void vdp_refresh_sprite_list(bool double_resolution);
