@@ -52,23 +52,22 @@ static s32 multiply(s16 a, s16 b) {
     return product;
 }
 
-// From 0 to just below the limit.
-static u16 random_below(u16 limit) {
-    static u16 seed;
-    seed = seed * 25173u + 13849u;
-    return (u32)seed * limit >> 16;
+static s16 wrap(s16 position, s16 size) {
+    return position < 0 ? position + size : position >= size ? position - size : position;
 }
 
 static void scatter_lanterns(void) {
+    // Steps of these shares of the field cover it more evenly than chance would.
+    const s16 step_x = field_width * 0.2451;
+    const s16 step_y = field_height * 0.4302;
+    s16 x = 0, y = field_height / 8;
     u8 index = 0;
     sprites[0].size = 0xF;
     for (const Distance* distance = distances; index < sprite_count - 1; ++distance) {
         for (u8 i = 0; i < distance->count; ++i, ++index) {
-            Lantern* const lantern = &lanterns[index];
-            lantern->x = random_below(field_width);
-            lantern->y = random_below(field_height);
-            lantern->speed = distance->speed + random_below(6);
-            lantern->sway = random_below(256);
+            x = wrap(x + step_x, field_width);
+            y = wrap(y + step_y, field_height);
+            lanterns[index] = (Lantern){x, y, distance->speed + i % 4, index * 37};
             sprites[index].link = index + 1;
             sprites[index + 1].size = distance->size;
             sprites[index + 1].pattern = distance->pattern;
@@ -82,10 +81,6 @@ void scene_init(void) {
     video_copy_to_vram(vram_plane_a, art_plane_a, sizeof art_plane_a);
     video_copy_to_vram(vram_plane_b, art_plane_b, sizeof art_plane_b);
     scatter_lanterns();
-}
-
-static s16 wrap(s16 position, s16 size) {
-    return position < 0 ? position + size : position >= size ? position - size : position;
 }
 
 static void move_lanterns(s16 wind) {

@@ -24,10 +24,10 @@ fm_channels:
         fm_channel 5, chords_middle, strings, left + right
         fm_channel 6, chords_high, strings, right + vibrato
 psg_channels:
-        psg_channel 0, melody_echo, 9, 1
-        psg_channel 1, first_chimes, 9, 1
-        psg_channel 2, second_chimes, 10, 1
-        psg_channel 3, shaker, 9, 3
+        psg_channel 0, melody_echo, 6, 1
+        psg_channel 1, first_chimes, 5, 1
+        psg_channel 2, second_chimes, 6, 1
+        psg_channel 3, shaker, 7, 3
 
 ; Each voice is two modulators and the two carriers that they drive, a column each. The rows are
 ; detune and multiple, attenuation, attack, decay, second decay, sustain and release; then feedback
