@@ -132,7 +132,8 @@ void walk_plane(Plane plane, int first_cell, int end_cell, bool double_resolutio
         store_cell(at, colors == 0 ? below & unshadowed : pixels | entry_high_plane);
     } else {
         const Cell drawn = (below & 0xFF00) | (below >> inherit_shift & entry_shadow) | pixels;
-        store_cell(at, (colors != 0) & ((below & entry_high_plane) == 0) ? drawn : below);
+        const auto visible = (colors != 0) & ((below & entry_high_plane) == 0);
+        store_cell(at, visible ? drawn : below);
     }
 }
 
