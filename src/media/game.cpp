@@ -27,10 +27,6 @@ namespace {
 
 constexpr std::array<const GameSystem*, 1> systems{&game_system_genesis};
 
-constexpr auto archive_extensions_rom = std::to_array<std::string_view>(
-    {"txt", "nfo", "htm", "html", "jpg", "jpeg",   "png", "bmp", "gif", "mp3", "wav", "lnk",
-     "exe", "bat", "kmv", "km2",  "lua", "luasav", "sav", "srm", "brm", "cfg", "wch", "qs*"});
-
 constexpr std::size_t boot_rom_size = 2048;
 constexpr std::size_t header_name_size = 48;
 
@@ -67,7 +63,7 @@ Status start_machine(const ObtainedFile& file, std::optional<SystemMode> forced,
     const GameSystem* system = find_system(mode);
 
     rom_set_name_from_path(file.display_name);
-    const Status started =
+    Status started =
         system ? system->start(file.path, type)
                : Error{text_format("No machine can run \"%s\".", file.display_name.c_str())};
     // A disc is read while it runs.
@@ -151,7 +147,6 @@ void game_disown_saves(bool clear) {
 void rom_free() {
     close_game();
     tempfile_release_purpose("rom");
-    tempfile_release_purpose("bios");
     game_show_title();
     media_hooks.menu_outdated();
 }

@@ -4,7 +4,8 @@
 #include "base/text.h"
 #include "host/host.h"
 #include "machine/cartridge.h"
-#include "media/archive/archive_file.h"
+#include "media/archive/archive.h"
+#include "media/archive/tempfile.h"
 #include "media/directories.h"
 #include "media/ips.h"
 
@@ -108,6 +109,16 @@ Result<Bytes> rom_read_file(const Path& path, bool interleaved) {
     if (interleaved)
         *image = rom_deinterleave_smd(*image);
     apply_game_patch(*image);
+    return image;
+}
+
+Result<Bytes> rom_load_bios(std::string_view name) {
+    const Result<ObtainedFile> file =
+        archive_obtain_file("bios", program_file_name(name), archive_extensions_rom);
+    if (!file)
+        return file.error();
+    Result<Bytes> image = rom_read_file(file->path, false);
+    tempfile_release(file->path);
     return image;
 }
 

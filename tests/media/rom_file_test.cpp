@@ -65,6 +65,16 @@ TEST(RomFile, SmdBlocksAreDeinterleaved) {
     EXPECT_EQ(*read, image);
 }
 
+TEST(RomFile, ABiosIsReadFromAnArchive) {
+    const GameFolder folder;
+    folder.write("bios.bin", idle_rom());
+    run_tool(text_format("cd '%s' && gzip bios.bin", folder.path().c_str()));
+    const Result<Bytes> image = rom_load_bios("bios.bin.gz");
+    ASSERT_EQ(error_of(image), "");
+    EXPECT_EQ(*image, idle_rom());
+    EXPECT_FALSE(rom_load_bios("./")); // the settings' default
+}
+
 TEST(RomFile, PatchesAreAppliedAsFarAsTheyAreSound) {
     const struct {
         std::string_view patch;

@@ -26,7 +26,7 @@ public:
     const std::string& last_message() const { return messages.back(); }
 
     FakeHost host;
-    std::vector<std::string> messages{""};
+    std::vector<std::string> messages{""}; // so that there always is a last one
 
 private:
     Override<Path> program_dir_{gui_program_dir, path()};
