@@ -1,0 +1,7 @@
+#include "tools/tools_hooks.h"
+
+namespace kesh {
+
+void tools_init() {}
+
+} // namespace kesh
