@@ -48,7 +48,7 @@ IoPart io_part(u32 address) {
 u8 io_read_byte(u32 address) {
     switch (io_part(address)) {
     case IoPart::genesis: return bus_main_io_read_byte(address);
-    case IoPart::signature: return lane_byte(mars[address >> 1 & 1], address);
+    case IoPart::signature: return bus_byte_of_word(mars[address >> 1 & 1], address);
     case IoPart::registers: return sys32x_m68k_read_byte(address & 0x3F);
     case IoPart::vdp: return vdp32x_read_byte(address & 0xF);
     default: return 0;
@@ -93,7 +93,7 @@ u16 frame_buffer_read_word(u32 address) {
 }
 
 u8 frame_buffer_read_byte(u32 address) {
-    return lane_byte(frame_buffer_read_word(address), address);
+    return bus_byte_of_word(frame_buffer_read_word(address), address);
 }
 
 template <typename T>

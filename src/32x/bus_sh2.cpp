@@ -142,7 +142,7 @@ struct FrameBufferArea {
         cpu.cycles -= sizeof(T) == 1 ? frame_buffer_byte_wait : frame_buffer_wait;
         const u16 word = vdp32x_buffer_word(address);
         if constexpr (sizeof(T) == 1)
-            return lane_byte(word, address);
+            return bus_byte_of_word(word, address);
         else if constexpr (sizeof(T) == 2)
             return word;
         else

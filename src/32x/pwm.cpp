@@ -1,7 +1,7 @@
 #include "32x/pwm.h"
 
-#include "32x/byte_lanes.h"
 #include "32x/sys32x.h"
+#include "machine/bus_main.h"
 
 namespace kesh {
 
@@ -104,11 +104,11 @@ void pwm_write_byte(u32 offset, u8 value) {
     const u32 word_offset = offset & ~1;
     PwmChannel& channel = word_offset == right_width ? pwm_state.right : pwm_state.left;
     if (word_offset == control) {
-        pwm_state.control = lane_replace(pwm_state.control, offset, value);
+        pwm_state.control = bus_word_with_byte(pwm_state.control, offset, value);
         if (offset == control)
             pwm_set_int_period(value);
     } else if (word_offset == cycle) {
-        pwm_set_cycle(lane_replace(pwm_state.cycle_register, offset, value));
+        pwm_set_cycle(bus_word_with_byte(pwm_state.cycle_register, offset, value));
     } else if (offset & 1) {
         pwm_write_word(word_offset, channel.latch << 8 | value);
     } else if (offset <= mono_width) {

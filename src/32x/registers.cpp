@@ -1,9 +1,9 @@
 #include "32x/registers.h"
 
 #include "32x/bus_m68k.h"
-#include "32x/byte_lanes.h"
 #include "32x/pwm.h"
 #include "32x/sys32x.h"
+#include "machine/bus_main.h"
 
 namespace kesh {
 
@@ -76,7 +76,7 @@ void write_common_byte(u32 offset, u8 value) {
     if (offset >= pwm_first)
         pwm_write_byte(offset - pwm_first, value);
     else if (offset >= communication)
-        communication_port(offset) = lane_replace(communication_port(offset), offset, value);
+        communication_port(offset) = bus_word_with_byte(communication_port(offset), offset, value);
     else if (offset == adapter_control)
         sys32x_regs.sh2_owns_vdp = value << 8 & bit_fm;
 }
@@ -137,7 +137,9 @@ u16 sys32x_sh2_peek_word(const Sh2Context& cpu, u32 offset) {
 }
 
 u8 sys32x_sh2_read_byte(const Sh2Context& cpu, u32 offset) {
-    return takes_words_only(offset) ? 0 : lane_byte(sys32x_sh2_peek_word(cpu, offset & ~1), offset);
+    return takes_words_only(offset)
+               ? 0
+               : bus_byte_of_word(sys32x_sh2_peek_word(cpu, offset & ~1), offset);
 }
 
 u16 sys32x_sh2_read_word(const Sh2Context& cpu, u32 offset) {
@@ -175,7 +177,8 @@ u16 sys32x_m68k_read_word(u32 offset) {
 }
 
 u8 sys32x_m68k_read_byte(u32 offset) {
-    return takes_words_only(offset) ? 0 : lane_byte(sys32x_m68k_read_word(offset & ~1), offset);
+    return takes_words_only(offset) ? 0
+                                    : bus_byte_of_word(sys32x_m68k_read_word(offset & ~1), offset);
 }
 
 void sys32x_m68k_write_byte(u32 offset, u8 value) {

@@ -75,10 +75,8 @@ public:
     Block(Record record, int version, Memories memories)
         : record_(record), has_gaps_(version >= 9), memories_(memories) {}
 
-    bool ok() const { return record_.ok(); }
-    std::size_t size() const { return record_.position(); }
-
-    void describe(Registers& registers) {
+    // False when what was read is cut short or out of range.
+    bool describe(Registers& registers) {
         describe_cpu(registers.master, sh2_master);
         describe_cpu(registers.slave, sh2_slave);
         memory(sh2_sdram);
@@ -96,6 +94,7 @@ public:
         memory(std::span(sh2_rom_image).first<saved_rom_size>());
         memory(sh2_master_bios);
         memory(sh2_slave_bios);
+        return record_.ok();
     }
 
 private:
@@ -300,18 +299,16 @@ void state_save_32x(std::span<u8> block) {
         .describe(registers);
 }
 
-Result<std::size_t> state_check_32x(ByteView state, int version) {
+Status state_check_32x(ByteView block, int version) {
     Registers registers;
-    Block block(Record::reader(state), version, Block::Memories::passed_over);
-    block.describe(registers);
-    if (!block.ok())
-        return Error{"The 32X part of the state is damaged or missing."};
-    return block.size();
+    if (!Block(Record::reader(block), version, Block::Memories::passed_over).describe(registers))
+        return Error{"The 32X part of the state is damaged."};
+    return {};
 }
 
-void state_load_32x(ByteView state, int version) {
+void state_load_32x(ByteView block, int version) {
     Registers registers;
-    Block(Record::reader(state), version, Block::Memories::included).describe(registers);
+    Block(Record::reader(block), version, Block::Memories::included).describe(registers);
     static_cast<Sh2State&>(sh2_master) = registers.master;
     static_cast<Sh2State&>(sh2_slave) = registers.slave;
     sys32x_regs = registers.system;

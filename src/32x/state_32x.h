@@ -7,16 +7,17 @@
 
 namespace kesh {
 
-constexpr std::size_t state_32x_size = 543200; // in the current version
+constexpr std::size_t state_32x_size(int version) {
+    return version >= 9 ? 543200 : 543167;
+}
 
-// Writes all of the first state_32x_size bytes, and changes nothing in the machine.
+// Writes every byte of a block of the current version, and changes nothing in the machine.
 void state_save_32x(std::span<u8> block);
 
-// Checks the block that `state` begins with, for the running 32X, and gives its size. The error is
-// a sentence for the user.
-Result<std::size_t> state_check_32x(ByteView state, int version);
+// Needs a running 32X. The error is a sentence for the user.
+Status state_check_32x(ByteView block, int version);
 
 // Loads a block that has passed the check, after the Genesis block.
-void state_load_32x(ByteView state, int version);
+void state_load_32x(ByteView block, int version);
 
 } // namespace kesh

@@ -79,11 +79,6 @@ SystemProfile make_profile() {
 
 } // namespace
 
-void sys32x_init() {
-    machine_hooks.color_tables_rebuilt = vdp32x_rebuild_color_tables;
-    vdp32x_rebuild_color_tables();
-}
-
 void system_start_32x(const Sys32xBios& bios, BatteryRam battery) {
     load_memory(m68k_32x_bios, bios.m68k);
     copy_swapping_words(m68k_32x_bios.data(), m68k_32x_bios.data(), m68k_32x_bios.size());
@@ -98,6 +93,10 @@ void system_start_32x(const Sys32xBios& bios, BatteryRam battery) {
     // A game finds every on-chip register at 0, but for the bit that tells the CPUs apart.
     for (Sh2Context* cpu : {&sh2_master, &sh2_slave})
         cpu->onchip.bus_control &= sh2_bus_control_slave;
+
+    // Nobody pays for these tables before a game needs them.
+    machine_hooks.color_tables_rebuilt = vdp32x_rebuild_color_tables;
+    vdp32x_rebuild_color_tables();
 
     system_start(make_profile(), battery);
 }

@@ -12,9 +12,6 @@ struct Sys32xBios {
     Bytes slave;
 };
 
-// Once, after machine_init.
-void sys32x_init();
-
 // Powers on with the image that rom_insert placed.
 void system_start_32x(const Sys32xBios& bios, BatteryRam battery = BatteryRam::present);
 

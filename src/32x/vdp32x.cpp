@@ -57,8 +57,8 @@ u16 vdp32x_peek_word(u32 offset) {
 }
 
 u8 vdp32x_read_byte(u32 offset) {
-    return lane_byte((offset & 1) ? vdp32x_read_word(offset - 1) : vdp32x_peek_word(offset),
-                     offset);
+    return bus_byte_of_word((offset & 1) ? vdp32x_read_word(offset - 1) : vdp32x_peek_word(offset),
+                            offset);
 }
 
 u16 vdp32x_read_word(u32 offset) {
@@ -70,7 +70,7 @@ u16 vdp32x_read_word(u32 offset) {
 void vdp32x_write_byte(u32 offset, u8 value) {
     switch (offset) {
     case bitmap_mode + 1:
-        vdp32x_regs.bitmap_mode = lane_replace(vdp32x_regs.bitmap_mode, offset, value);
+        vdp32x_regs.bitmap_mode = bus_word_with_byte(vdp32x_regs.bitmap_mode, offset, value);
         break;
     case screen_shift + 1: vdp32x_regs.screen_shift = value; break;
     case fill_length + 1: vdp32x_regs.fill_length = value; break;

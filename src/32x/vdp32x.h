@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "32x/byte_lanes.h"
+#include "machine/bus_main.h"
 
 namespace kesh {
 
@@ -69,7 +69,7 @@ constexpr u32 vdp32x_overwrite_image = 0x20000;
 inline void vdp32x_write_buffer(u32 address, u8 value) {
     if (value != 0 || !(address & vdp32x_overwrite_image)) {
         u16& word = vdp32x_buffer_word(address);
-        word = lane_replace(word, address, value);
+        word = bus_word_with_byte(word, address, value);
     }
 }
 

@@ -75,6 +75,11 @@ constexpr u8 bus_byte_of_word(u16 word, u32 address) {
     return static_cast<u8>(address & 1 ? word : word >> 8);
 }
 
+// The word after a byte was written to one of its two addresses.
+constexpr u16 bus_word_with_byte(u16 word, u32 address, u8 value) {
+    return static_cast<u16>(address & 1 ? (word & 0xFF00) | value : (word & 0x00FF) | value << 8);
+}
+
 // A word of a memory that is kept as host words. No alignment is enforced: an odd offset gives the
 // host word that starts there, and the last byte pairs with the first.
 inline u16 bus_load_word(ByteView memory, u32 offset) {

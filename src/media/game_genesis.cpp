@@ -14,7 +14,7 @@ std::string title() {
 }
 
 Status start(const Path& file, RomImageType type) {
-    return game_start_cartridge(file, type, system_genesis_profile);
+    return game_start_cartridge(file, type, system_start_genesis);
 }
 
 } // namespace
@@ -27,14 +27,15 @@ const GameSystem game_system_genesis{
     .start = start,
 };
 
-Status game_start_cartridge(const Path& file, RomImageType type, const SystemProfile& profile) {
+Status game_start_cartridge(const Path& file, RomImageType type,
+                            const std::function<void(BatteryRam)>& power_on) {
     const Result<Bytes> image =
         rom_read_file(file, type == RomImageType::genesis_smd || type == RomImageType::sega32x_smd);
     if (!image)
         return image.error();
 
     rom_insert(*image);
-    system_start(profile, gui_netplay_active ? BatteryRam::absent : BatteryRam::present);
+    power_on(gui_netplay_active ? BatteryRam::absent : BatteryRam::present);
     if (!gui_netplay_active)
         sram_load();
     if (!system_fixed_region())

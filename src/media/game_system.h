@@ -2,6 +2,7 @@
 // its own; games, states and movies know them through this alone.
 #pragma once
 
+#include <functional>
 #include <span>
 #include <string>
 
@@ -52,6 +53,7 @@ struct GameSystem {
 };
 
 extern const GameSystem game_system_genesis;
+extern const GameSystem game_system_32x;
 
 std::span<const GameSystem* const> game_systems();
 
@@ -59,7 +61,8 @@ std::span<const GameSystem* const> game_systems();
 const GameSystem* game_system();
 
 // The start that the Genesis and the 32X share.
-Status game_start_cartridge(const Path& file, RomImageType type, const SystemProfile& profile);
+Status game_start_cartridge(const Path& file, RomImageType type,
+                            const std::function<void(BatteryRam)>& power_on);
 
 // For movies: opens the running game's file again and starts it anew, with the pause, the scripts
 // and the movie left as they are. After an error there may be no game.

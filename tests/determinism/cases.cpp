@@ -1,3 +1,5 @@
+#include "32x/pwm.h"
+#include "32x/vdp32x_render.h"
 #include "determinism/determinism.h"
 #include "machine/bus_main.h"
 #include "machine/frame.h"
@@ -28,6 +30,7 @@ void layers_hidden(const Game& game) {
     const Override scroll_a(vdp_show_scroll_a, false);
     const Override scroll_b(vdp_show_scroll_b, false);
     const Override sprites(vdp_show_sprites, false);
+    const Override sega32x(vdp_show_32x, false);
     straight(game);
 }
 
@@ -57,6 +60,7 @@ void sound_off(const Game& game) {
     const Override fm(ym2612_enabled, false);
     const Override dac(dac_enabled, false);
     const Override psg(psg_enabled, false);
+    const Override pwm(pwm_sound_enabled, false);
     straight(game);
 }
 

@@ -1,5 +1,7 @@
 #include <stdexcept>
 
+#include "32x/sys32x.h"
+#include "32x/vdp32x.h"
 #include "cpu/m68k/m68k.h"
 #include "determinism/determinism.h"
 #include "machine/bus_z80.h"
@@ -8,6 +10,7 @@
 #include "machine/sram.h"
 #include "media/game.h"
 #include "support/game_folder.h"
+#include "support/sega32x.h"
 
 namespace kesh::test {
 namespace {
@@ -55,6 +58,23 @@ void open_probe_in_europe() {
     open_probe();
 }
 
+Bytes sega32x_ram() {
+    const ByteView frame_buffers(reinterpret_cast<const u8*>(vdp32x_frame_buffers.data()),
+                                 sizeof vdp32x_frame_buffers);
+    return joined({genesis_ram(), sh2_sdram, frame_buffers});
+}
+
+void start_32x_test() {
+    start_32x(fixture("32x_test.bin"));
+}
+
+void open_32x_test() {
+    bios_32x_m68k = fixture_path("32x_m68k.bin");
+    bios_32x_master = fixture_path("32x_master.bin");
+    bios_32x_slave = fixture_path("32x_slave.bin");
+    require(rom_load(fixture_path("32x_test.bin").native()));
+}
+
 } // namespace
 
 const std::vector<Game>& determinism_games() {
@@ -63,6 +83,7 @@ const std::vector<Game>& determinism_games() {
         {"Probe", start_probe, genesis_ram, genesis_state, load_genesis, open_probe},
         {"ProbeInEurope", start_probe_in_europe, genesis_ram, genesis_state, load_genesis,
          open_probe_in_europe},
+        {"Sega32x", start_32x_test, sega32x_ram, sega32x_state, load_sega32x_state, open_32x_test},
     };
     return games;
 }
