@@ -23,10 +23,14 @@ struct MediaHooks {
     void (*state_replaced)() = [] {};
     // The last step of loading a state: unless a script hurries, draw the frame anew and show it.
     void (*picture_outdated)() = [] {};
+    // The frame and lag counters are 0 again: end the frame search and clear its result.
+    void (*counters_reset)() = [] {};
+    // A state file has been loaded: end the frame search and the look-ahead for lag frames.
+    void (*timeline_changed)() = [] {};
 
     // For the tools.
 
-    // Leave the debug screen, load the game's patch codes and reset the RAM search.
+    // Load the game's patch codes and reset the RAM search.
     void (*game_opened)() = [] {};
     // Save the patch codes.
     void (*game_closing)() = [] {};
@@ -49,10 +53,6 @@ struct MediaHooks {
     void (*menu_outdated)() = [] {};
     // The user has closed the game, or opened another: no game runs at this moment.
     void (*game_closed)() = [] {};
-    // The frame and lag counters are 0 again: end the frame search and clear its result.
-    void (*counters_reset)() = [] {};
-    // A state file has been loaded: end the frame search and the look-ahead for lag frames.
-    void (*timeline_changed)() = [] {};
     // Store the three settings of the input splice in the configuration file now.
     void (*splice_changed)() = [] {};
 };

@@ -38,9 +38,8 @@ inline bool script_any_running = false;
 // Some script runs at turbo or maximum speed: messages and loaded states aren't shown at once.
 inline bool script_fast_request = false;
 
-// Fills the hooks of the layers below: those of media_hooks for the platform, its `counters_reset`
-// and `timeline_changed`, and `sound_completed`, `frame_drawn` and `screen_redrawn` of the machine.
-// It opens neither the video nor the sound output.
+// Fills the platform's share of media_hooks, and `sound_completed`, `frame_drawn` and
+// `screen_redrawn` of machine_hooks. It opens neither the video nor the sound output.
 void platform_init();
 
 } // namespace kesh

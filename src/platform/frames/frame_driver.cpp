@@ -35,7 +35,6 @@ void run_looking_ahead() {
     const bool discard = std::exchange(video_sound_discard, true);
     run(system_frame_routine_fast);
     video_update_ram_tools();
-    const bool lagged = io_lag_flag;
     state_to_buffer(real_state);
 
     const bool lookahead = std::exchange(video_lookahead_frame, true);
@@ -45,10 +44,9 @@ void run_looking_ahead() {
     run(system_frame_routine);
     video_lookahead_frame = lookahead;
 
-    if (state_from_buffer(real_state)) {
-        io_lag_flag = lagged;
+    // The picture from ahead is the one to keep.
+    if (state_from_buffer(real_state))
         system_screen_stale = false;
-    }
 }
 
 void video_run_frame_compensated() {

@@ -2,9 +2,11 @@
 
 #include "machine/frame.h"
 #include "machine/system.h"
+#include "media/movie/movie.h"
 #include "media/state.h"
 #include "platform/frames/frame_driver.h"
 #include "platform/frames/pacing.h"
+#include "platform/video/video_output.h"
 
 namespace kesh {
 namespace {
@@ -14,6 +16,11 @@ Bytes newer_state;
 Bytes older_state;
 bool remembered = false;
 bool active = false;
+
+// That can't be taken back: the frame that is run again would be recorded over the movie.
+bool next_frame_ends_movie() {
+    return movie_main.status == MovieStatus::playing && video_frame_count + 1 >= movie_main.length;
+}
 
 } // namespace
 
@@ -35,7 +42,12 @@ bool lag_skip_active() {
 }
 
 void lag_skip_step() {
-    const InputWord input = input_last_word;
+    if (next_frame_ends_movie()) {
+        video_redraw();
+        lag_skip_abandon();
+        return;
+    }
+    const InputWord input = input_get_pads_word();
     lag_skip_remember();
 
     // After a frame that read the pads the next most likely does too, and is taken back unheard.
