@@ -18,20 +18,19 @@ constexpr int passes_per_blank_picture = 10;
 constexpr float logo_step = 0.05F; // radians
 constexpr Point logo_centre{vdp_screen_left + 160, 120};
 
-// Nothing wipes the screen: what the logo leaves behind as it turns is blurred away.
-void draw_logo(float width_factor) {
+template <typename Format>
+void draw_logo(ScreenCanvas<Format> canvas, float width_factor) {
     const Logo& logo = video_logo();
     const int reach = static_cast<int>(std::abs(width_factor) * Logo::width / 2);
-    video_paint_screen([&]<typename Format>(ScreenCanvas<Format> canvas) {
+    for (int row = 0; row < Logo::height; ++row) {
+        const int y = logo_centre.y - Logo::height / 2 + row;
         for (int x = -reach + 1; x < reach; ++x) {
-            const int column = Logo::width / 2 + static_cast<int>(x / width_factor);
-            for (int row = 0; row < Logo::height; ++row) {
-                if (const u32 color = logo.pixels[row][column]; color != Logo::transparent)
-                    canvas.put(logo_centre.x + x, logo_centre.y - Logo::height / 2 + row,
-                               Format::from_32(color));
-            }
+            const u32 color =
+                logo.pixels[row][Logo::width / 2 + static_cast<int>(x / width_factor)];
+            if (color != Logo::transparent)
+                canvas.put(logo_centre.x + x, y, Format::from_32(color));
         }
-    });
+    }
 }
 
 } // namespace
@@ -54,8 +53,15 @@ void video_intro_step() {
 void video_intro_logo() {
     static float angle = 0;
     angle = std::fmod(angle + logo_step, 2 * std::numbers::pi_v<float>);
-    draw_logo(std::sin(angle));
-    blit_blur_screen(video_screen(), video_screen_format());
+    video_paint_screen([]<typename Format>(ScreenCanvas<Format> canvas) {
+        // What the logo leaves behind is blurred away. It is kept apart from the screen, where the
+        // on-screen display would be smeared along with it.
+        static VdpScreen<typename Format::Pixel> trail;
+        canvas.pixels() = trail;
+        draw_logo(canvas, std::sin(angle));
+        blit_blur_screen(video_screen(), video_screen_format());
+        trail = canvas.pixels();
+    });
     video_present_frame();
 }
 

@@ -64,7 +64,7 @@ float distance_to_plate(Spot spot, float inset) {
 }
 
 u32 color_at(Spot spot) {
-    // A black margin, which wipes out the rim's trail as the logo narrows.
+    // The black margin around the rim dims the trail that the logo leaves as it narrows.
     if (distance_to_plate(spot, 0) > 0)
         return Logo::transparent;
     u32 color = 0xFF000000;
