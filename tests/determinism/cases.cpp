@@ -174,6 +174,9 @@ const std::vector<Case>& determinism_cases() {
         {"Rerecorded", rerecorded},
         {"ReplayedAfterRerecording", replayed_after_rerecording},
         {"ReplayedFromAState", replayed_from_a_state},
+        {"WithLatencyCompensation", with_latency_compensation},
+        {"AdvancedSkippingLag", advanced_skipping_lag},
+        {"FoundByFrameSearch", found_by_frame_search},
     };
     return cases;
 }

@@ -50,6 +50,11 @@ void rerecorded(const Game& game);
 void replayed_after_rerecording(const Game& game);
 void replayed_from_a_state(const Game& game);
 
+// Those in which the frame driver runs frames and takes them back, in frame_driver_cases.cpp.
+void with_latency_compensation(const Game& game);
+void advanced_skipping_lag(const Game& game);
+void found_by_frame_search(const Game& game);
+
 // Sets the pads to what the player holds in the frame that follows `frames_done` frames.
 void hold_input(u32 frames_done);
 
