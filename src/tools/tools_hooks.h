@@ -5,11 +5,26 @@
 
 namespace kesh {
 
+enum class MemoryHookKind : u8 {
+    main_write,
+    main_read,
+    main_execute,
+    sub_write,
+    sub_read,
+    sub_execute,
+};
+constexpr std::size_t memory_hook_kind_count = 6;
+
 struct ToolsHooks {
     // For the scripts.
 
     // After ramsearch_write_address: the write hooks run as if the main 68000 had written.
     void (*memory_written)(u32 address, u32 count) = [](u32, u32) {};
+
+    // After a 68000's data access and before its instruction, which counts as 2 bytes. Called for
+    // the kinds asked for with trace_report_to_scripts alone. The address has 24 bits.
+    void (*memory_accessed)(u32 address, MemoryHookKind kind, u32 size) = [](u32, MemoryHookKind,
+                                                                             u32) {};
 };
 
 inline ToolsHooks tools_hooks;
