@@ -1,5 +1,6 @@
 #include "support/platform_rig.h"
 
+#include "machine/cartridge.h"
 #include "platform/audio/gym_player.h"
 #include "platform/audio/sound_dumps.h"
 #include "platform/audio/sound_output.h"
@@ -10,25 +11,12 @@
 #include "platform/frames/main_pass.h"
 #include "platform/frames/pacing.h"
 #include "platform/input/autofire.h"
-#include "platform/input/hotkeys.h"
 #include "platform/input/input.h"
 #include "platform/input/virtual_keys.h"
 #include "platform/video/osd.h"
 #include "platform/video/video_output.h"
 
 namespace kesh::test {
-namespace {
-
-void release_all_keys(FakeInput& input) {
-    input = {};
-    input_poll();
-    input_frame_advance_pressed();
-    const Override clear(input_held_autoclear, true);
-    input_poll_pad_edges();
-}
-
-} // namespace
-
 PlatformRig::PlatformRig() {
     platform_init();
     video_open();
@@ -43,12 +31,22 @@ PlatformRig::~PlatformRig() {
     video_close();
     osd_show_message_for("", 0);
 
-    release_all_keys(host.input);
+    // A last pass, paused and with no key down, ends what the keys had begun.
+    lag_skip_forget();
+    frame_search_abandon();
+    host.input = {};
+    host.display.is_active = true;
+    video_paused = true;
+    if (rom_loaded)
+        pass();
+    input_poll();
+    input_held_autoclear = true;
+    input_poll_pad_edges();
+    input_held_autoclear = false;
     input_drop_override();
     while (command_take()) {
     }
-    lag_skip_forget();
-    frame_search_abandon();
+
     video_paused = video_fast_forward = false;
     video_seek_target = 0;
     video_force_render = video_latency_hold = 0;
