@@ -27,7 +27,7 @@ public:
     T read(u32 address) const {
         if (fits<T>(address)) [[likely]]
             return load_be<T>(bytes_ + (address & mask_));
-        return static_cast<T>(read_across_end(address, sizeof(T)));
+        return static_cast<T>(read_across_end(*this, address, sizeof(T)));
     }
 
     template <typename T>
@@ -35,7 +35,7 @@ public:
         if (fits<T>(address)) [[likely]]
             store_be<T>(bytes_ + (address & mask_), value);
         else
-            write_across_end(address, sizeof(T), value);
+            write_across_end(*this, address, sizeof(T), value);
     }
 
 private:
@@ -44,16 +44,19 @@ private:
         return sizeof(T) == 1 || (address & mask_) + (sizeof(T) - 1) <= mask_;
     }
 
-    [[gnu::cold, gnu::noinline]] u32 read_across_end(u32 address, u32 count) const {
+    // These take a copy, which lets the caller keep its own in registers.
+    [[gnu::cold, gnu::noinline]] static u32 read_across_end(Sh2Memory memory, u32 address,
+                                                            u32 count) {
         u32 value = 0;
         for (u32 i = 0; i < count; ++i)
-            value = value << 8 | bytes_[(address + i) & mask_];
+            value = value << 8 | memory.bytes_[(address + i) & memory.mask_];
         return value;
     }
 
-    [[gnu::cold, gnu::noinline]] void write_across_end(u32 address, u32 count, u32 value) const {
+    [[gnu::cold, gnu::noinline]] static void write_across_end(Sh2Memory memory, u32 address,
+                                                              u32 count, u32 value) {
         for (; count-- > 0; value >>= 8)
-            bytes_[(address + count) & mask_] = static_cast<u8>(value);
+            memory.bytes_[(address + count) & memory.mask_] = static_cast<u8>(value);
     }
 
     u8* bytes_ = nullptr;

@@ -1,4 +1,4 @@
-// The instruction set as one table, from which the decoder, the interpreter's handlers and the
+// The instruction set as one table, from which the decoder, the interpreter and the
 // disassembler's texts all come.
 #include <functional>
 #include <utility>
@@ -28,13 +28,13 @@ constexpr auto instructions = std::to_array<Instruction>({
     // An undefined opcode raises no exception: it stops the CPU where it stands.
     {"xxxxxxxxxxxxxxxx", "", 0, [](S s) { s.next -= 2; s.halt(sh2_stopped); }, no_slot},
 
-    // Moves
+    // Moves. Literals come from the program's own memory, past the bus and its wait cycles.
     {"1110nnnniiiiiiii", "mov #{imm}, r{n}",             1, [](S s) { s.rn() = s.signed8(); }},
     {"0110nnnnmmmm0011", "mov r{m}, r{n}",               1, [](S s) { s.rn() = s.rm(); }},
     {"1001nnnndddddddd", "mov.w ({literal}, pc), r{n}",  2,
-     [](S s) { s.rn() = s.code<s16>(s.pc() + 2 * s.low8()); }},
+     [](S s) { s.rn() = s.program.read<s16>(s.pc() + 2 * s.low8()); }},
     {"1101nnnndddddddd", "mov.l ({literal}, pc), r{n}",  2,
-     [](S s) { s.rn() = s.code<u32>(s.long_literal_address()); }},
+     [](S s) { s.rn() = s.program.read<u32>(s.long_literal_address()); }},
     {"11000111dddddddd", "mova ({literal}, pc), r0",     1,
      [](S s) { s.r0() = s.long_literal_address(); }},
     {"0010nnnnmmmm0000", "mov.b r{m}, (r{n})",           2,
@@ -288,7 +288,8 @@ u16 bits_marked(std::string_view encoding, std::string_view marks) {
     return bits;
 }
 
-// A byte for each opcode stays in the host's cache, where a pointer for each would not.
+static_assert(instructions.size() <= 256);
+
 const std::array<u8, 0x10000> row_of_opcode = [] {
     std::array<u8, 0x10000> rows{};
     for (std::size_t row = 0; row < instructions.size(); ++row) {
@@ -303,42 +304,46 @@ const std::array<u8, 0x10000> row_of_opcode = [] {
     return rows;
 }();
 
-template <std::size_t row>
-[[gnu::flatten]] Sh2Flow handler(Sh2Context& cpu, u32 opcode, u32 pc, s32 cycles) {
+enum class Place { ordinary, slot };
+
+// What a slot can't hold raises no exception: the CPU sleeps at the branch's target.
+template <Place place, std::size_t row>
+void execute_row(S s) {
     constexpr Instruction instruction = instructions[row];
-    Sh2Step step{cpu, opcode, pc + 2, cycles - instruction.cycles};
-    instruction.execute(step);
-    return {step.next, step.cycles};
+    if constexpr (place == Place::slot && !instruction.allowed_in_slot) {
+        s.halt(sh2_sleeping);
+    } else {
+        s.cycles -= instruction.cycles;
+        constexpr auto execute = instruction.execute; // a constant, so that it is inlined
+        execute(s);
+    }
 }
 
-template <std::size_t... rows>
-constexpr auto make_handlers(std::index_sequence<rows...>) {
-    return std::array{handler<rows>...};
+// The compiler turns this chain of comparisons into one jump through a table.
+template <Place place, std::size_t... rows>
+void execute_next(S s, std::index_sequence<rows...>) {
+    s.fetch();
+    const u8 row = row_of_opcode[s.opcode];
+    const bool found = ((row == rows && (execute_row<place, rows>(s), true)) || ...);
+    if (!found)
+        __builtin_unreachable();
 }
-
-constexpr auto handlers = make_handlers(std::make_index_sequence<instructions.size()>());
 
 } // namespace
 
-void sh2_run(Sh2Context& cpu) {
-    Sh2Flow flow{cpu.pc, cpu.cycles};
+[[gnu::flatten]] void sh2_run(Sh2Context& cpu) {
+    constexpr auto rows = std::make_index_sequence<instructions.size()>();
+    Sh2Step step(cpu);
     do {
-        const u16 opcode = cpu.region.memory.read<u16>(flow.pc);
-        flow = handlers[row_of_opcode[opcode]](cpu, opcode, flow.pc, flow.cycles);
-    } while (flow.cycles >= 0);
-    cpu.pc = static_cast<u32>(flow.pc);
-    cpu.cycles = static_cast<s32>(flow.cycles);
-}
-
-// What a slot can't hold raises no exception: the CPU sleeps at the branch's target.
-[[gnu::noinline]] Sh2Flow sh2_run_slot(Sh2Context& cpu, u32 pc, s32 cycles) {
-    const u16 opcode = cpu.region.memory.read<u16>(pc);
-    const u8 row = row_of_opcode[opcode];
-    if (instructions[row].allowed_in_slot) [[likely]]
-        return handlers[row](cpu, opcode, pc, cycles);
-    cpu.status |= sh2_sleeping;
-    sh2_end_slice(cpu);
-    return {pc, cpu.cycles};
+        execute_next<Place::ordinary>(step, rows);
+        // Neither an interrupt nor the end of the slice comes between a branch and its slot.
+        if (step.delayed != Sh2Step::Delayed::none) {
+            execute_next<Place::slot>(step, rows);
+            step.finish_branch();
+        }
+    } while (step.cycles >= 0);
+    cpu.pc = step.next;
+    cpu.cycles = step.cycles;
 }
 
 std::string_view sh2_syntax(u16 opcode) {

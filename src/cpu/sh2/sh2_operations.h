@@ -107,9 +107,7 @@ inline void return_from_exception(Sh2Step& s) {
 }
 
 inline void trap(Sh2Step& s) {
-    s.cpu.pc = s.next;
-    s.with_live_counter([&] { sh2_enter_exception(s.cpu, static_cast<u8>(s.opcode)); });
-    s.next = s.cpu.pc;
+    s.move_pc([&] { sh2_enter_exception(s.cpu, static_cast<u8>(s.opcode)); });
 }
 
 inline void branch_to_subroutine(Sh2Step& s) {
@@ -123,11 +121,11 @@ inline void branch_to_subroutine(Sh2Step& s) {
 inline constexpr u16 nop = 0x0009;
 
 inline u16 previous_opcode(const Sh2Step& s) {
-    return s.code<u16>(s.next - 4);
+    return s.program.read<u16>(s.next - 4);
 }
 
 inline bool slot_is_nop(const Sh2Step& s) {
-    return s.code<u16>(s.next) == nop;
+    return s.program.read<u16>(s.next) == nop;
 }
 
 // A BRA around nothing but NOPs sleeps, and runs again after each interrupt.

@@ -7,21 +7,27 @@
 
 namespace kesh {
 
-// The PC and the cycle counter travel from instruction to instruction in host registers. Each has
-// the width of one, or the pair would be packed into a single register on every return.
-struct Sh2Flow {
-    u64 pc;
-    s64 cycles;
-};
-
-// Runs the instruction at `pc` as the slot of a delayed branch.
-Sh2Flow sh2_run_slot(Sh2Context& cpu, u32 pc, s32 cycles);
-
+// It lives in host registers for as long as the CPU runs, so its address must never escape.
 struct Sh2Step {
+    enum class Delayed { none, within_region, to_other_region };
+
+    explicit Sh2Step(Sh2Context& context)
+        : cpu(context), program(context.region.memory), next(context.pc), cycles(context.cycles) {}
+
     Sh2Context& cpu;
-    u32 opcode;
+    Sh2Memory program; // that of the current fetch region
+    u32 opcode = 0;
     u32 next; // the address of the instruction that follows
     s32 cycles;
+
+    // The branch that takes effect after the next instruction.
+    Delayed delayed = Delayed::none;
+    u32 target = 0;
+
+    void fetch() {
+        opcode = program.read<u16>(next);
+        next += 2;
+    }
 
     // Whatever the manual calls them, n is bits 8-11 and m bits 4-7.
     u32& rn() const { return cpu.r[opcode >> 8 & 0xF]; }
@@ -80,12 +86,6 @@ struct Sh2Step {
         store<T>(pointer, value);
     }
 
-    // Literals come from the program's own memory, past the bus and its wait cycles.
-    template <typename T>
-    T code(u32 address) const {
-        return cpu.region.memory.read<T>(address);
-    }
-
     void force_interrupt_check() {
         with_live_counter([&] { sh2_force_interrupt_check(cpu); });
     }
@@ -102,10 +102,9 @@ struct Sh2Step {
         }
     }
 
-    // Neither an interrupt nor the end of the slice comes between a branch and its slot.
-    void delayed_branch(u32 target) {
-        cycles = static_cast<s32>(sh2_run_slot(cpu, next, cycles).cycles);
-        next = target;
+    void delayed_branch(u32 address) {
+        delayed = Delayed::within_region;
+        target = address;
     }
 
     void delayed_branch_if(bool condition) {
@@ -116,22 +115,34 @@ struct Sh2Step {
     }
 
     // A delayed branch to a computed address, which may lie in another region or in none.
-    void jump(u32 target) {
-        const Sh2FetchRegion region = cpu.region.contains(target + sh2_pc_lead)
-                                          ? cpu.region
-                                          : sh2_find_region(cpu, target + sh2_pc_lead);
-        if (region.memory) [[likely]] {
-            delayed_branch(target);
-        } else {
-            next = target;
-            halt(sh2_faulted);
-        }
-        cpu.region = region;
+    void jump(u32 address) {
+        delayed_branch(address);
+        if (cpu.region.contains(address + sh2_pc_lead)) [[likely]]
+            return;
+        delayed = Delayed::to_other_region;
+        if (!sh2_find_region(cpu, address + sh2_pc_lead).memory)
+            finish_branch(); // faults, before the slot
     }
 
-    void call(u32 target) {
+    void call(u32 address) {
         cpu.pr = pc();
-        jump(target);
+        jump(address);
+    }
+
+    void finish_branch() {
+        next = target;
+        if (delayed == Delayed::to_other_region) [[unlikely]]
+            move_pc([&] { sh2_set_pc(cpu, target + sh2_pc_lead); });
+        delayed = Delayed::none;
+    }
+
+    // For code outside the interpreter that sets the PC, and with it the region.
+    template <typename Action>
+    void move_pc(Action action) {
+        cpu.pc = next;
+        with_live_counter(action);
+        next = cpu.pc;
+        program = cpu.region.memory;
     }
 };
 
