@@ -321,8 +321,7 @@ void execute_row(S s) {
 
 // The compiler turns this chain of comparisons into one jump through a table.
 template <Place place, std::size_t... rows>
-void execute_next(S s, std::index_sequence<rows...>) {
-    s.fetch();
+void execute_fetched(S s, std::index_sequence<rows...>) {
     const u8 row = row_of_opcode[s.opcode];
     const bool found = ((row == rows && (execute_row<place, rows>(s), true)) || ...);
     if (!found)
@@ -334,14 +333,19 @@ void execute_next(S s, std::index_sequence<rows...>) {
 [[gnu::flatten]] void sh2_run(Sh2Context& cpu) {
     constexpr auto rows = std::make_index_sequence<instructions.size()>();
     Sh2Step step(cpu);
-    do {
-        execute_next<Place::ordinary>(step, rows);
+    step.fetch();
+    while (true) {
+        execute_fetched<Place::ordinary>(step, rows);
         // Neither an interrupt nor the end of the slice comes between a branch and its slot.
         if (step.delayed != Sh2Step::Delayed::none) {
-            execute_next<Place::slot>(step, rows);
+            step.fetch();
+            execute_fetched<Place::slot>(step, rows);
             step.finish_branch();
         }
-    } while (step.cycles >= 0);
+        if (step.cycles < 0) [[unlikely]]
+            break;
+        step.fetch(); // here and not at the top, which would cost every instruction another jump
+    }
     cpu.pc = step.next;
     cpu.cycles = step.cycles;
 }
