@@ -13,8 +13,8 @@ constexpr u16 status_empty = 0x4000;
 constexpr u16 status_full = 0x8000;
 
 // The two bits that route a FIFO. The other two values switch it off.
-constexpr u32 routed_1 = 1;
-constexpr u32 routed_2 = 2;
+constexpr u32 to_left = 1;
+constexpr u32 to_right = 2;
 
 u8 following(u8 index) {
     return (index + 1) & 3;
@@ -50,17 +50,16 @@ void pop(PwmChannel& channel, u16& output) {
     channel.read_index = following(channel.read_index);
 }
 
-// Alone, a FIFO goes left for 1 and right for 2. Beside the left one, the right one takes the other
-// side whatever its own bits say.
+// Beside the left FIFO, the right one takes the other side whatever its own bits say.
 void pwm_pop_fifo() {
     PwmState& pwm = pwm_state;
     const u32 left_mode = pwm.control & 3;
     const u32 right_mode = pwm.control >> 2 & 3;
-    const bool left_routed = left_mode == routed_1 || left_mode == routed_2;
+    const bool left_routed = left_mode == to_left || left_mode == to_right;
     if (left_routed)
-        pop(pwm.left, left_mode == routed_1 ? pwm.left_output : pwm.right_output);
-    if (right_mode == routed_1 || right_mode == routed_2) {
-        const bool goes_left = left_routed ? left_mode == routed_2 : right_mode == routed_1;
+        pop(pwm.left, left_mode == to_left ? pwm.left_output : pwm.right_output);
+    if (right_mode == to_left || right_mode == to_right) {
+        const bool goes_left = left_routed ? left_mode == to_right : right_mode == to_left;
         pop(pwm.right, goes_left ? pwm.left_output : pwm.right_output);
     }
 }
@@ -77,9 +76,9 @@ void pwm_set_int_period(u8 value) {
     pwm_state.interrupt_countdown = pwm_state.interrupt_period;
 }
 
-// A width of 0x200 is silence. What lies below it is scaled twice as much as what lies above.
+// What lies below silence is scaled twice as much as what lies above.
 s32 pwm_scale_output(u16 width) {
-    const s32 level = (width << 5 & 0xFFFF) - 0x4000;
+    const s32 level = (width << 5 & 0xFFFF) - (pwm_silent_width << 5);
     return (level >= 0 ? level + level / 2 : 3 * level) * pwm_volume >> 8;
 }
 

@@ -22,6 +22,7 @@ struct PwmChannel {
 };
 
 constexpr u16 pwm_routing_bits = 0x000F;
+constexpr u16 pwm_silent_width = 0x200;
 constexpr u32 pwm_longest_period = 0xFFF;
 constexpr u32 pwm_longest_interrupt_period = 16;
 
@@ -31,8 +32,9 @@ constexpr u32 pwm_units_per_m68k_cycle = 3;
 struct PwmState {
     PwmChannel left;
     PwmChannel right;
-    u16 left_output = 0;
-    u16 right_output = 0;
+    // A width of 0 is beyond full scale, and would clip away the sound of a game without PWM.
+    u16 left_output = pwm_silent_width;
+    u16 right_output = pwm_silent_width;
     u16 control = 0;
     u16 cycle_register = 0;
     u32 period = pwm_longest_period;

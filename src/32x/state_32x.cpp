@@ -156,7 +156,7 @@ private:
     void describe_position(Sh2Core& cpu, const Sh2Context& live) {
         u32 pc = sh2_get_pc(cpu);
         u32 low = cpu.region.memory ? cpu.region.low : 0xFFFFFFFF;
-        u32 high = low + cpu.region.memory.size() - (cpu.region.memory ? 1 : 0);
+        u32 high = cpu.region.memory ? low + cpu.region.memory.size() - 1 : 0;
         record_.field<u32>(pc);
         record_.field<u32>(cpu.status);
         record_.reserved(4);
@@ -273,6 +273,7 @@ private:
         record_.field<u32>(pwm.next_event);
         at_most<u32>(pwm.interrupt_period, pwm_longest_interrupt_period);
         at_most<u32>(pwm.interrupt_countdown, pwm_longest_interrupt_period);
+        record_.require(pwm.interrupt_period != 0 && pwm.interrupt_countdown != 0);
         record_.field<u32>(pwm.control);
         record_.field<u32>(pwm.right_output);
         record_.field<u32>(pwm.left_output);

@@ -80,6 +80,12 @@ TEST_F(Pwm, TheTimerInterruptsEverySoManySamples) {
     EXPECT_EQ(interrupts_in(32), 0);
 }
 
+TEST_F(Pwm, AGameThatNeverUsesItHearsNothingOfIt) {
+    test::run_frames(2);
+    EXPECT_EQ(sound_left_acc, SoundAccumulator{});
+    EXPECT_EQ(sound_right_acc, SoundAccumulator{});
+}
+
 TEST_F(Pwm, OutputIsScaledAndAddedToTheLine) {
     const test::Override volume(pwm_volume, 128);
     std::array<s32, 3> lefts = {1, 1, 1};
