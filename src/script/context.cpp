@@ -1,0 +1,200 @@
+#include "script/context.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+
+#include "base/text.h"
+#include "machine/frame.h"
+#include "platform/audio/sound_output.h"
+#include "platform/frames/pacing.h"
+#include "platform/platform_hooks.h"
+#include "script/script_hooks.h"
+
+namespace kesh {
+namespace {
+
+constexpr int instructions_between_hooks = 4096;
+
+// In the units of `hook_counter`.
+constexpr u32 count_until_busy = 6000;
+constexpr u32 count_between_pumps = 1500;
+constexpr u32 warning_weight = 300;
+
+constexpr std::size_t exit_message_length = 71;
+
+void* allocate(void*, void* block, std::size_t, std::size_t size) {
+    if (size > 0)
+        return std::realloc(block, size);
+    std::free(block);
+    return nullptr;
+}
+
+void count_hook(lua_State* lua, lua_Debug*);
+
+void hook_every(lua_State* lua, int instructions) {
+    lua_sethook(lua, count_hook, LUA_MASKCOUNT, instructions);
+}
+
+void stay_responsive(ScriptContext& script) {
+    if (++script.hook_counter <= (script.busy ? count_between_pumps : count_until_busy))
+        return;
+    script.hook_counter = 0;
+    if (script.busy) {
+        script.pumping_while_busy = true;
+        script_wait_step(script, false);
+        script.pumping_while_busy = false;
+    } else {
+        sound_clear_buffer();
+        script.busy = true;
+        script_hooks.busy_changed(script.id, true);
+    }
+}
+
+void count_hook(lua_State* lua, lua_Debug*) {
+    ScriptContext& script = script_of(lua);
+    if (!script.stop_requested) {
+        // A coroutine may be left over from a request that has been withdrawn.
+        hook_every(lua, instructions_between_hooks);
+        stay_responsive(script);
+    }
+    // From now on every instruction raises it, so that no pcall can keep the script going.
+    script_deliver_interruption(lua);
+    if (script.stop_requested)
+        script_raise(lua, script.exit_message);
+}
+
+int run_body(lua_State* lua) {
+    const ScriptBody& body = *static_cast<const ScriptBody*>(lua_touserdata(lua, 1));
+    lua_settop(lua, 0);
+    body(lua);
+    return 0;
+}
+
+std::string pop_error(lua_State* lua) {
+    std::string message = script_to_name(lua, -1).value_or(
+        text_format("(error object is a %s value)", luaL_typename(lua, -1)));
+    lua_pop(lua, 1);
+    return message;
+}
+
+// As luaL_where has it, but without touching the stack.
+std::string current_position(lua_State* lua) {
+    lua_Debug frame{};
+    if (!lua_getstack(lua, 0, &frame) || !lua_getinfo(lua, "Sl", &frame) || frame.currentline <= 0)
+        return {};
+    return text_format("%s:%d: ", frame.short_src, frame.currentline);
+}
+
+std::string in_frame_text(const char* function) {
+    return text_format("cannot call %s() inside an emulation frame.", function);
+}
+
+} // namespace
+
+lua_State* script_new_state(ScriptContext& script) {
+    lua_State* const lua = lua_newstate(allocate, &script);
+    if (lua)
+        hook_every(lua, instructions_between_hooks);
+    return lua;
+}
+
+ScriptContext& script_of(lua_State* lua) {
+    void* script = nullptr;
+    lua_getallocf(lua, &script);
+    return *static_cast<ScriptContext*>(script);
+}
+
+std::optional<std::string> script_try(ScriptContext& script, const ScriptBody& body) {
+    if (!script.lua)
+        return std::nullopt;
+    ScriptContext* const outer = std::exchange(script_current, &script);
+    ++script.depth;
+    script_update_speed_request();
+
+    const bool failed = lua_cpcall(script.lua, run_body, const_cast<ScriptBody*>(&body)) != 0;
+
+    --script.depth;
+    script_update_speed_request();
+    script_current = outer;
+    std::optional<std::string> pending = std::exchange(script.pending_error, std::nullopt);
+    return failed ? pop_error(script.lua) : pending;
+}
+
+bool script_call(ScriptContext& script, const ScriptBody& body) {
+    const std::optional<std::string> error = script_try(script, body);
+    script.had_error = script.had_error || error;
+    if (script.running()) {
+        script.pending_error = error;
+    } else if (error || script.stop_requested) {
+        if (error)
+            script_print_line(script, *error);
+        script_stop(script);
+    }
+    return !error;
+}
+
+void script_deliver_interruption(lua_State* lua) {
+    ScriptContext& script = script_of(lua);
+    // A coroutine has a hook of its own.
+    if (script.stop_requested)
+        hook_every(lua, 1);
+    if (script.pending_error)
+        script_raise(lua, *std::exchange(script.pending_error, std::nullopt));
+}
+
+void script_print_line(const ScriptContext& script, std::string_view text) {
+    script_hooks.print(script.id, std::string(text) + "\r\n");
+}
+
+void script_warn(lua_State* lua, std::string_view text) {
+    ScriptContext& script = script_of(lua);
+    script_print_line(script, text);
+    script.hook_counter += warning_weight;
+}
+
+bool script_refuse_in_frame(lua_State* lua, const char* function) {
+    if (system_in_frame)
+        script_warn(lua, in_frame_text(function));
+    return system_in_frame;
+}
+
+void script_check_frame_boundary(lua_State* lua, const char* function) {
+    if (system_in_frame)
+        script_raise(lua, in_frame_text(function));
+}
+
+bool script_wait_step(ScriptContext& script, bool run_frames) {
+    return script_hooks.wait_step(run_frames,
+                                  script.speed_mode == ScriptSpeedMode::normal || video_paused);
+}
+
+void script_interrupt(ScriptContext& script, std::string_view reason) {
+    if (!script.lua || script.stop_requested)
+        return;
+    script.stop_requested = true;
+    script.exit_message =
+        reason.empty() ? current_position(script.lua) + "script terminated" : std::string(reason);
+    script.exit_message.resize(std::min(script.exit_message.size(), exit_message_length));
+    hook_every(script.lua, 1);
+}
+
+void script_withdraw_interruption(ScriptContext& script) {
+    script.stop_requested = false;
+    script.pending_error.reset();
+    hook_every(script.lua, instructions_between_hooks);
+}
+
+void script_clear_busy(ScriptContext& script) {
+    script.hook_counter = 0;
+    if (std::exchange(script.busy, false))
+        script_hooks.busy_changed(script.id, false);
+}
+
+void script_update_speed_request() {
+    script_fast_request = std::ranges::any_of(script_contexts, [](const auto& entry) {
+        return entry.second->running() && entry.second->hurries();
+    });
+}
+
+} // namespace kesh
