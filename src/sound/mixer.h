@@ -16,7 +16,8 @@ constexpr int sound_max_lines = 312;
 // Volumes are 0 to 511.
 constexpr u16 sound_unity_volume = 256;
 
-// 11025, 22050 or 44100. A change takes effect with sound_reconfigure.
+constexpr std::array<int, 3> sound_rates{11025, 22050, sound_reference_rate};
+// One of those. A change takes effect with sound_reconfigure.
 inline int sound_rate = sound_reference_rate;
 
 // Returns `sound_rate`, having set it to 44100 if it was none of the three.

@@ -12,8 +12,6 @@
 namespace kesh {
 namespace {
 
-enum class IntroStyle { logo = 1, noise = 2, boot_rom = 3 };
-
 constexpr int passes_per_blank_picture = 10;
 constexpr float logo_step = 0.05F; // radians
 constexpr Point logo_centre{vdp_screen_left + 160, 120};

@@ -5,6 +5,7 @@ namespace kesh {
 
 // "Intro Style": 1 the logo, 2 noise, 3 the console's boot ROM, anything else a black screen.
 inline int gui_intro_style = 0;
+enum class IntroStyle { logo = 1, noise = 2, boot_rom = 3 };
 
 // Moves that screen on a step and presents it.
 void video_intro_step();

@@ -1,0 +1,73 @@
+#include "frontend/command_line.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "frontend/config/config.h"
+#include "frontend/open_file.h"
+#include "frontend/open_movie.h"
+#include "media/directories.h"
+#include "media/movie/movie.h"
+#include "media/state.h"
+#include "platform/frames/pacing.h"
+#include "platform/video/osd.h"
+
+namespace kesh {
+
+namespace {
+
+Status make_movie_writable(const std::string&) {
+    if (!movie_main.is_open())
+        return Error{"No movie is open."};
+    if (!movie_set_read_only(false))
+        return Error{"The movie's file is write-protected."};
+    return {};
+}
+
+Status start_paused(const std::string&) {
+    video_paused = true;
+    return {};
+}
+
+struct Option {
+    std::string_view name;
+    Status (*apply)(const std::string& value);
+};
+
+constexpr Option options[] = {
+    {"-cfg", [](const std::string& file) { return config_load(program_path(file), file); }},
+    {"-rom", [](const std::string& file) { return gui_open_rom(file); }},
+    {"-play", [](const std::string& file) { return gui_play_movie(file); }},
+    {"-readwrite", make_movie_writable},
+    {"-loadstate", [](const std::string& file) { return state_load(program_path(file)); }},
+    {"-pause", start_paused},
+};
+
+void check(std::string_view argument, const Status& status) {
+    if (status)
+        return;
+    const std::string& cause = status.error().message;
+    cmdline_report({std::string(argument) + ": " + (cause.empty() ? "Cancelled." : cause)});
+    // For those who have started Kesh from a desktop.
+    if (!cause.empty())
+        osd_show_message(cause);
+}
+
+} // namespace
+
+void cmdline_parse(const std::vector<std::string>& arguments) {
+    if (!arguments.empty() && !arguments[0].empty() && !arguments[0].starts_with('-'))
+        check(arguments[0], gui_open_file_by_type(arguments[0]));
+
+    for (const Option& option : options) {
+        const auto found = std::ranges::find(arguments, option.name);
+        if (arguments.end() - found >= 2 && !found[1].empty())
+            check(option.name, option.apply(found[1]));
+    }
+}
+
+void cmdline_report(const Error& error) {
+    std::fprintf(stderr, "kesh: %s\n", error.message.c_str());
+}
+
+} // namespace kesh

@@ -1,0 +1,36 @@
+// Opening and closing games, and leaving Kesh.
+#include "frontend/commands/command_table.h"
+#include "frontend/main_loop.h"
+#include "frontend/open_file.h"
+#include "media/game.h"
+#include "media/movie/movie.h"
+#include "platform/audio/sound_output.h"
+
+namespace kesh {
+
+namespace {
+
+Status open_recent_rom(int index) {
+    return rom_recent_list[index].empty() ? Status() : gui_open_rom(rom_recent_list[index]);
+}
+
+void gui_close() {
+    sound_clear_buffer();
+    movie_close();
+    if (!gui_refuse_during_netplay())
+        gui_running = false;
+}
+
+} // namespace
+
+Commands game_commands() {
+    using enum CommandId;
+    return {
+        {open_rom, rom_open_dialog},
+        {{recent_rom_first, recent_rom_last}, open_recent_rom},
+        {close_rom, rom_free},
+        {quit, gui_close},
+    };
+}
+
+} // namespace kesh

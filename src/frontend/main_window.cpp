@@ -1,0 +1,136 @@
+#include "frontend/main_window.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QFile>
+#include <QMenuBar>
+#include <QMimeData>
+
+#include "frontend/icon.h"
+#include "frontend/main_loop.h"
+#include "frontend/menus/menu_widget.h"
+#include "frontend/menus/menus.h"
+#include "frontend/open_file.h"
+#include "frontend/screen_mode.h"
+#include "frontend/widgets/dialog.h"
+#include "frontend/widgets/qt_text.h"
+#include "media/report.h"
+#include "platform/command_queue.h"
+#include "platform/video/video_output.h"
+
+namespace kesh {
+
+namespace {
+
+// The picture's area at a scale factor of 1.
+QSizeF unscaled_area() {
+    return QSizeF(320, 240) * (video_render_window != 0 ? 2 : 1);
+}
+
+} // namespace
+
+MainWindow::MainWindow() : popup_(new QMenu(this)) {
+    gui_main_window = this;
+    QApplication::setWindowIcon(gui_icon());
+    setAcceptDrops(true);
+
+    menuBar()->setNativeMenuBar(false);
+    for (const TopMenu& top : menu_bar()) {
+        QMenu* const menu = bar_menus_.emplace_back(menuBar()->addMenu(QString()));
+        connect(menu, &QMenu::aboutToShow, [menu, &top] {
+            menu_load_languages();
+            menu_fill(*menu, top.items());
+        });
+    }
+}
+
+MainWindow::~MainWindow() {
+    gui_main_window = nullptr;
+}
+
+void MainWindow::translate_menu_bar() {
+    for (std::size_t i = 0; i < bar_menus_.size(); ++i)
+        bar_menus_[i]->setTitle(qt_text(menu_text(menu_bar()[i].text)));
+}
+
+bool MainWindow::menu_open() const {
+    return popup_->isVisible() || std::ranges::any_of(bar_menus_, &QMenu::isVisible);
+}
+
+void MainWindow::place() {
+    if (isMaximized() || isFullScreen())
+        return;
+    resize(size_for_scale());
+    // The position may be of a screen that has gone.
+    const QPoint position(gui_window_position.x, gui_window_position.y);
+    if (QApplication::screenAt(position))
+        move(position);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    command_post(CommandId::quit);
+}
+
+void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
+    menu_load_languages();
+    menu_fill(*popup_, video_full_screen ? menu_main() : gui_context_menu());
+    popup_->popup(event->globalPos());
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (!std::ranges::any_of(event->mimeData()->urls(), &QUrl::isLocalFile))
+        return;
+    // After a move the file manager would delete the file.
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    for (const QUrl& url : event->mimeData()->urls()) {
+        if (url.isLocalFile()) {
+            gui_post([name = QFile::encodeName(url.toLocalFile()).toStdString()] {
+                media_report(gui_open_file_by_type(name));
+            });
+        }
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void MainWindow::moveEvent(QMoveEvent* event) {
+    if (event->spontaneous() && freely_placed())
+        gui_window_position = {x(), y()};
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    if (!event->spontaneous() || !freely_placed() || size() == size_for_scale())
+        return;
+    const QSizeF unscaled = unscaled_area();
+    const int area_height = height() - menuBar()->sizeHint().height();
+    gui_scale_factor =
+        static_cast<float>(std::min(width() / unscaled.width(), area_height / unscaled.height()));
+}
+
+// Never so narrow that the menu bar is cut.
+QSize MainWindow::size_for_scale() const {
+    const QSizeF area = unscaled_area() * gui_checked_scale(gui_scale_factor);
+    const QSize bar = menuBar()->sizeHint();
+    const auto pixels = [](qreal length) {
+        return static_cast<int>(std::ceil(static_cast<float>(length)));
+    };
+    return {std::max(pixels(area.width()), bar.width()), pixels(area.height()) + bar.height()};
+}
+
+bool MainWindow::freely_placed() const {
+    return !video_full_screen && windowState() == Qt::WindowNoState;
+}
+
+MainWindow& main_window() {
+    return static_cast<MainWindow&>(*gui_main_window);
+}
+
+} // namespace kesh

@@ -1,0 +1,41 @@
+// The main window: its menus, its place on the desktop, and the files that are dropped on it. The
+// host fills it with the picture and reads its keys.
+#pragma once
+
+#include <vector>
+
+#include <QMainWindow>
+
+namespace kesh {
+
+class MainWindow : public QMainWindow {
+public:
+    MainWindow();
+    ~MainWindow() override;
+
+    // Puts the menu bar in the current language. A menu's items are made as it opens.
+    void translate_menu_bar();
+    bool menu_open() const;
+
+    // Gives the window the stored position, and the size that goes with the scale factor.
+    void place();
+
+private:
+    void closeEvent(QCloseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+    QSize size_for_scale() const;
+    bool freely_placed() const;
+
+    std::vector<QMenu*> bar_menus_; // the window owns these
+    QMenu* popup_;
+};
+
+// That of the Application.
+MainWindow& main_window();
+
+} // namespace kesh

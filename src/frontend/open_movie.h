@@ -1,0 +1,14 @@
+// Starting a movie, with all that the user has to be asked first. Errors are left to the caller to
+// report; one without a message means that the user has cancelled.
+#pragma once
+
+#include <string_view>
+
+#include "base/result.h"
+
+namespace kesh {
+
+// Plays a movie from a reset, read-only. Without a game it asks for one first.
+Status gui_play_movie(std::string_view name);
+
+} // namespace kesh

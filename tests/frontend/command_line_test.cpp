@@ -1,0 +1,80 @@
+#include <gmock/gmock.h>
+
+#include "frontend/application_test.h"
+#include "frontend/command_line.h"
+#include "frontend/open_file.h"
+#include "machine/cartridge.h"
+#include "machine/frame.h"
+#include "media/game.h"
+#include "media/movie/movie.h"
+#include "media/state.h"
+#include "platform/frames/pacing.h"
+#include "support/machine.h"
+
+namespace kesh {
+namespace {
+
+using testing::HasSubstr;
+
+class CommandLine : public test::ApplicationTest {
+protected:
+    // Returns what went to standard error.
+    static std::string parse(const std::vector<std::string>& arguments) {
+        testing::internal::CaptureStderr();
+        cmdline_parse(arguments);
+        return testing::internal::GetCapturedStderr();
+    }
+};
+
+TEST_F(CommandLine, AppliesOptionsInItsOwnOrder) {
+    open_demo();
+    ASSERT_TRUE(movie_record({.path = "run.kmv"}));
+    advance(4);
+    ASSERT_TRUE(state_save(directory / "four.qst"));
+    advance(4);
+    rom_free();
+    directory.write("other.cfg", "[Graphics]\nFrame skip=3\n");
+
+    EXPECT_EQ(parse({"-pause", "1", "-loadstate", "four.qst", "-readwrite", "1", "-play", "run.kmv",
+                     "-rom", "demo.bin", "-cfg", "other.cfg", "-rom", "second.bin"}),
+              "");
+    EXPECT_EQ(video_frame_skip, 3);
+    // Only a movie that was writable by then is rerecorded by a state.
+    EXPECT_EQ(movie_main.status, MovieStatus::recording);
+    EXPECT_EQ(video_frame_count, 4U);
+    EXPECT_TRUE(video_paused);
+}
+
+TEST_F(CommandLine, MatchesWholeArgumentsAndNeedsValues) {
+    const Path rom = directory.write("my-roms -pause 1/a b.bin", test::idle_rom());
+    EXPECT_EQ(parse({rom, "-pause"}), "");
+    EXPECT_TRUE(rom_loaded);
+    EXPECT_EQ(rom_recent_list[0], rom);
+    EXPECT_FALSE(video_paused);
+}
+
+TEST_F(CommandLine, ReportsEachFailureAndGoesOn) {
+    open_demo();
+    video_frame_skip = 2;
+    const std::string errors =
+        parse({"no.txt", "-cfg", "no.cfg", "-rom", "no.bin", "-play", "no.kmv", "-readwrite", "1",
+               "-loadstate", "no.qst", "-pause", "1"});
+    for (const char* name : {"no.txt", "no.cfg", "no.bin", "no.kmv", "-readwrite", "no.qst"})
+        EXPECT_THAT(errors, HasSubstr(name));
+    EXPECT_EQ(video_frame_skip, 2);
+    EXPECT_TRUE(rom_loaded);
+    EXPECT_TRUE(video_paused);
+}
+
+TEST_F(CommandLine, LooksForARomInTheRomDirectoryFirst) {
+    restart_with("[General]\nRom path=.\\roms\\\n");
+    for (const char* name : {"roms/both.bin", "both.bin", "here.bin"})
+        directory.write(name, test::idle_rom());
+    EXPECT_EQ(gui_find_rom_relative_file({}, "both.bin"), directory / "roms/both.bin");
+    EXPECT_EQ(gui_find_rom_relative_file({}, "./here.bin|x"), directory / "here.bin|x");
+    EXPECT_EQ(gui_find_rom_relative_file({}, "neither.bin"), directory / "roms/neither.bin");
+    EXPECT_EQ(gui_find_rom_relative_file({}, "/here.bin"), "/here.bin");
+}
+
+} // namespace
+} // namespace kesh
