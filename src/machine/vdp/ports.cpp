@@ -89,15 +89,20 @@ u16 vdp_read_data() {
     }
 }
 
+u16 vdp_peek_status() {
+    const bool displaying = vdp_state.registers[vdp_reg_mode2] & vdp_mode2_display;
+    return vdp_state.status | (displaying ? 0 : vdp_status_vblank);
+}
+
 u16 vdp_read_status() {
+    const u16 shown = vdp_peek_status();
     const u16 status = vdp_state.status;
     u16 cleared = vdp_status_collision | vdp_status_overflow;
     if (!(status & vdp_status_vblank))
         cleared |= vdp_status_vint;
     // There is no FIFO. Its flags alternate, so that a game which waits for either goes on.
     vdp_state.status = (status ^ 0xFF00) & ~cleared;
-    return vdp_state.registers[vdp_reg_mode2] & vdp_mode2_display ? status
-                                                                  : status | vdp_status_vblank;
+    return shown;
 }
 
 } // namespace kesh

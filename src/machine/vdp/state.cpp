@@ -169,7 +169,7 @@ void read_version_6(Record& record, VdpSnapshot& vdp) {
 bool has_valid_line_counts(const VdpState& state) {
     return (state.total_lines == 262 || state.total_lines == 312) &&
            (state.visible_lines == 224 || state.visible_lines == 240) && state.current_line >= 0 &&
-           state.current_line <= 312;
+           state.current_line <= vdp_last_line_number;
 }
 
 // Readers of the fixed area know only the registers, so these must show where the DMA stands.

@@ -79,6 +79,9 @@ enum class VdpDmaMode : u8 { transfer = 0x00, transfer_high = 0x40, fill = 0x80,
 // The operation whose time is being charged.
 enum class VdpDmaType : u8 { to_vram, to_cram_or_vsram, fill, copy };
 
+// A frame ends with line 312 at the latest, but the debug screens can count on to this one.
+constexpr int vdp_last_line_number = 319;
+
 struct VdpState {
     std::array<u8, vdp_register_count> registers{};
 
@@ -164,6 +167,7 @@ void vdp_write_data_word(u16 word);
 void vdp_write_data_byte(u8 byte);
 u16 vdp_read_data();
 u16 vdp_read_status();
+u16 vdp_peek_status(); // what that would give, leaving every bit as it is
 u8 vdp_read_hcounter();
 u8 vdp_read_vcounter();
 

@@ -93,7 +93,7 @@ TEST_F(VdpStateBlock, OldVersionsHaveOnlyTheFixedArea) {
 TEST_F(VdpStateBlock, WildFieldsAndShortBlocksAreRefused) {
     const Bytes good = saved();
     const std::pair<u32, u32> damage[] = {
-        {0x23C38, 0xFFFFFFFF},   {0x23C38, 313},           {0x23C3C, 0},
+        {0x23C38, 0xFFFFFFFF},   {0x23C38, 320},           {0x23C3C, 0},
         {0x23C40, 241},          {0x23C44, 0x10000},       {0x23C48, 4},
         {0x342C0 + 7 * 4, 0x40}, {0x342C0 + 2 * 4, 0x100}, {0x342C0 + 25 * 4, 0x800000},
     };
