@@ -21,6 +21,7 @@
 #include "platform/video/idle_screens.h"
 #include "platform/video/osd.h"
 #include "platform/video/video_output.h"
+#include "tools/tools_hooks.h"
 
 namespace kesh {
 
@@ -40,6 +41,7 @@ void init_layers() {
     machine_init();
     media_init();
     platform_init();
+    tools_init();
     media_hooks.game_closed = on_game_closed;
     media_hooks.splice_changed = [] { media_report(config_write_section(config_splice_section)); };
 }

@@ -22,6 +22,8 @@ struct PlatformHooks {
     bool (*ram_tools_open)() = [] { return false; };
     // Paints the screen of `debugview_mode`.
     void (*draw_debug_screen)() = [] {};
+    // A key that is no hotkey was typed while that screen is shown.
+    void (*debug_key_pressed)(u32 scan_code) = [](u32) {};
 
     // Bit 0 is the drive's red light and bit 1 its green one. Asked while a Sega CD runs.
     u8 (*segacd_leds)() = [] { return u8{0}; };

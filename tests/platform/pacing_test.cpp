@@ -183,7 +183,7 @@ TEST_F(Pacing, NoStateOfTheMainLoopSpins) {
     }
     {
         const Override debugging(debugview_mode, 1);
-        EXPECT_LE(passes_in_a_second(), 50);
+        EXPECT_LE(passes_in_a_second(), 100);
     }
     rom_free();
     EXPECT_LE(passes_in_a_second(), 50);

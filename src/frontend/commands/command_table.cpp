@@ -22,6 +22,7 @@ constexpr Commands (*groups[])() = {
     layer_commands,  //
     pace_commands,   //
     cpu_commands,    //
+    debug_commands,  //
     sound_commands,  //
     movie_commands,  //
     option_commands, //

@@ -67,6 +67,7 @@ Commands screen_commands();
 Commands layer_commands();
 Commands pace_commands();
 Commands cpu_commands();
+Commands debug_commands();
 Commands sound_commands();
 Commands movie_commands();
 Commands option_commands();

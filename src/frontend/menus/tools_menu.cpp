@@ -6,6 +6,7 @@
 #include "media/movie/movie.h"
 #include "media/movie/splice.h"
 #include "platform/frames/pacing.h"
+#include "tools/trace/trace_log.h"
 
 namespace kesh {
 
@@ -72,6 +73,14 @@ Menu avi_menu() {
     };
 }
 
+Menu tracer_menu() {
+    return {
+        menu_item("&Trace", "Log Instructions", toggle_instruction_log)
+            .mark(trace_instruction_logging),
+        menu_item("&Hook RAM", "Log RAM access", toggle_ram_log).mark(trace_ram_logging),
+    };
+}
+
 Menu slow_mode_menu() {
     Menu menu{
         menu_item("Speed &Up", speed_up).grey(!video_slow_mode),
@@ -98,6 +107,7 @@ Menu menu_tools() {
     return {
         menu_submenu("&Movie", movie_menu()),
         menu_submenu("&AVI", avi_menu()),
+        menu_submenu("&Tracer tools", "Tracer Tools", tracer_menu()),
         menu_separator(),
         menu_submenu("S&low Mode", slow_mode_menu()),
         menu_separator(),

@@ -22,6 +22,7 @@ namespace kesh {
 namespace {
 
 constexpr int idle_screen_ms = 20;
+constexpr int debug_screen_ms = 10;
 
 bool gui_paused_by_frame_advance = false;
 bool advance_key_was_held = false;
@@ -114,7 +115,7 @@ void platform_run_pass() {
     if (debugview_mode != 0) {
         platform_hooks.draw_debug_screen();
         video_present_frame();
-        host().clock.sleep(idle_screen_ms);
+        host().clock.sleep(debug_screen_ms);
     } else if (rom_loaded) {
         run_game_pass();
     } else if (gym_playing) {

@@ -42,15 +42,17 @@ bool is_down(const KeyBinding& key, const InputState& state, u32 modifiers) {
 
 } // namespace
 
-void hotkey_take_press(const KeyPress& press) {
+bool hotkey_take_press(const KeyPress& press) {
     if (suspensions > 0)
-        return;
+        return false;
     const auto match = std::ranges::find_if(hotkey_table, [&](const HotkeyBinding& hotkey) {
         return taken_from_presses(hotkey) && hotkey.key.virtual_key == press.virtual_key &&
                hotkey.key.modifiers == press.modifiers;
     });
-    if (match != hotkey_table.end())
-        command_post(match->command);
+    if (match == hotkey_table.end())
+        return false;
+    command_post(match->command);
+    return true;
 }
 
 void hotkey_take_state(const InputState& state) {

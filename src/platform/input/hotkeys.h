@@ -13,7 +13,7 @@ namespace kesh {
 inline int input_frame_advance_delay = 5;
 
 // The two halves of input_poll.
-void hotkey_take_press(const KeyPress& press);
+bool hotkey_take_press(const KeyPress& press); // whether it was a hotkey
 void hotkey_take_state(const InputState& state);
 
 // No hotkey acts while one of these lives, nor afterwards until it has been released.

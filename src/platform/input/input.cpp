@@ -2,9 +2,12 @@
 
 #include "host/host.h"
 #include "platform/input/hotkeys.h"
+#include "platform/platform_hooks.h"
 
 namespace kesh {
 namespace {
+
+constexpr u32 extended_key = 0x80; // in a scan code
 
 InputState state;
 
@@ -12,8 +15,10 @@ InputState state;
 
 void input_poll() {
     state = host().input.poll(gui_background_input);
-    while (const std::optional<KeyPress> press = host().input.take_key_press())
-        hotkey_take_press(*press);
+    while (const std::optional<KeyPress> press = host().input.take_key_press()) {
+        if (!hotkey_take_press(*press) && debugview_mode != 0)
+            platform_hooks.debug_key_pressed(press->scan_code & ~extended_key);
+    }
     hotkey_take_state(state);
 }
 
