@@ -42,6 +42,7 @@ public:
     // These give nothing when the user cancels. Saving over a file is confirmed by the dialog.
     virtual std::optional<Path> ask_open_file(const FileRequest& request) = 0;
     virtual std::optional<Path> ask_save_file(const FileRequest& request) = 0;
+    virtual std::optional<Path> ask_directory(const std::string& title, const Path& first) = 0;
     virtual std::optional<std::size_t> choose(const std::string& title,
                                               const std::vector<std::string>& items) = 0;
     virtual std::optional<std::string> ask_text(const std::string& title, const std::string& prompt,

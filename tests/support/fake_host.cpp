@@ -112,6 +112,10 @@ std::optional<Path> FakeDialogs::ask_save_file(const FileRequest& request) {
     return ask_open_file(request);
 }
 
+std::optional<Path> FakeDialogs::ask_directory(const std::string& title, const Path& first) {
+    return ask_open_file({title, first, {}, {}, {}});
+}
+
 std::optional<std::size_t> FakeDialogs::choose(const std::string&,
                                                const std::vector<std::string>& items) {
     offered = items;

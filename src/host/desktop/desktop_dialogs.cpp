@@ -47,6 +47,13 @@ Answer answer_of(int button) {
     }
 }
 
+std::optional<Path> chosen_path(const QFileDialog& dialog) {
+    const QStringList paths = dialog.selectedFiles();
+    if (paths.isEmpty())
+        return std::nullopt;
+    return QFile::encodeName(paths.constFirst()).toStdString();
+}
+
 } // namespace
 
 Answer DesktopDialogs::ask(const std::string& text, const std::string& caption, MessageIcon icon,
@@ -63,6 +70,14 @@ std::optional<Path> DesktopDialogs::ask_open_file(const FileRequest& request) {
 
 std::optional<Path> DesktopDialogs::ask_save_file(const FileRequest& request) {
     return ask_file(request, true);
+}
+
+std::optional<Path> DesktopDialogs::ask_directory(const std::string& title, const Path& first) {
+    QFileDialog dialog(owner());
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    dialog.setDirectory(QFile::decodeName(first.c_str()));
+    return run(dialog, title) == QDialog::Accepted ? chosen_path(dialog) : std::nullopt;
 }
 
 std::optional<std::size_t> DesktopDialogs::choose(const std::string& title,
@@ -126,11 +141,11 @@ std::optional<Path> DesktopDialogs::ask_file(const FileRequest& request, bool sa
     dialog.setDirectory(QFile::decodeName(proposal.parent_path().c_str()));
     dialog.selectFile(QFile::decodeName(proposal.filename().c_str()));
 
-    if (run(dialog, request.title) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (run(dialog, request.title) != QDialog::Accepted)
         return std::nullopt;
     if (request.filter_number)
         *request.filter_number = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
-    return QFile::encodeName(dialog.selectedFiles().constFirst()).toStdString();
+    return chosen_path(dialog);
 }
 
 } // namespace kesh

@@ -17,6 +17,7 @@ public:
                MessageButtons buttons) override;
     std::optional<Path> ask_open_file(const FileRequest& request) override;
     std::optional<Path> ask_save_file(const FileRequest& request) override;
+    std::optional<Path> ask_directory(const std::string& title, const Path& first) override;
     std::optional<std::size_t> choose(const std::string& title,
                                       const std::vector<std::string>& items) override;
     std::optional<std::string> ask_text(const std::string& title, const std::string& prompt,
