@@ -11,4 +11,8 @@ namespace kesh {
 // Plays a movie from a reset, read-only. Without a game it asks for one first.
 Status gui_play_movie(std::string_view name);
 
+// The same through the Play Movie and Record New Movie dialogs.
+Status gui_choose_and_play_movie();
+Status gui_record_new_movie();
+
 } // namespace kesh

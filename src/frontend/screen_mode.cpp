@@ -16,9 +16,6 @@ namespace kesh {
 
 namespace {
 
-constexpr float smallest_scale = 0.1F;
-constexpr float largest_scale = 20;
-
 // By RenderMode.
 constexpr std::array<std::string_view, render_mode_count> render_mode_names{
     "NORMAL",
@@ -40,7 +37,7 @@ bool gui_fullscreen_suspended = false;
 } // namespace
 
 float gui_checked_scale(float factor) {
-    return factor >= smallest_scale && factor <= largest_scale ? factor : 1;
+    return factor >= gui_smallest_scale && factor <= gui_largest_scale ? factor : 1;
 }
 
 void gui_size_window_for_scale() {

@@ -13,6 +13,8 @@ inline float gui_scale_factor = 1;
 // "Software Blit". Only kept: the picture is drawn one way.
 inline bool gui_software_blit = false;
 
+constexpr float gui_smallest_scale = 0.1F;
+constexpr float gui_largest_scale = 20;
 // The factor, or 1 for one that no window could have.
 float gui_checked_scale(float factor);
 void gui_size_window_for_scale();

@@ -26,6 +26,7 @@ constexpr Commands (*groups[])() = {
     sound_commands,  //
     movie_commands,  //
     option_commands, //
+    dialog_commands, //
 };
 
 const Command* find_command(CommandId id) {

@@ -1,5 +1,4 @@
-// The dialogs of the settings and of movies. All but Volume Control are modal. The caller leaves
-// full screen beforehand and rebuilds the menu afterwards.
+// The dialogs of the settings and of movies. All but Volume Control are modal.
 #pragma once
 
 #include <optional>

@@ -1,0 +1,98 @@
+#include <QFormLayout>
+
+#include "frontend/dialogs/dialogs.h"
+#include "frontend/dialogs/movie_controls.h"
+#include "host/host.h"
+#include "media/directories.h"
+
+namespace kesh {
+
+namespace {
+
+// The header's room is counted in bytes, and no character is to be cut in two.
+std::string fitting_note(const QString& text) {
+    std::string note = text.toStdString();
+    std::size_t size = std::min(note.size(), movie_note_size);
+    while (size > 0 && (note[size] & 0xC0) == 0x80)
+        --size;
+    note.resize(size);
+    return note;
+}
+
+class RecordMovieDialog : public Dialog {
+public:
+    RecordMovieDialog() : Dialog("Record New Movie") {
+        auto* const layout = new QVBoxLayout(this);
+        auto* const file = add_group<QVBoxLayout>(*layout, "Movie file");
+        file->addLayout(make_file_row(*path_, [] {
+            return host().dialogs.ask_save_file(movie_file_request("Save Movie", rom_game_name));
+        }));
+        file->addWidget(notice_);
+
+        layout->addWidget(make_label("Author Note: (40 characters maximum)"));
+        layout->addWidget(note_);
+        note_->setMaxLength(movie_note_size);
+
+        auto* const pads = add_group<QFormLayout>(*layout, "Controllers");
+        pads->addRow("Player 1:", make_label(pad_kind_text(pad_buttons_in_port(0))));
+        pads->addRow("Player 2:", make_label(pad_kind_text(pad_buttons_in_port(1))));
+        pads->addRow(three_players_);
+        layout->addWidget(from_now_);
+        layout->addStretch();
+        layout->addWidget(buttons_ = make_buttons());
+
+        connect(path_, &QLineEdit::textChanged, [this] { check_path(); });
+        path_->setText(proposed_movie_name());
+        move_to_window_corner(*this);
+    }
+
+    std::optional<MovieRecordRequest> ask() {
+        if (!run())
+            return std::nullopt;
+        return MovieRecordRequest{.path = path_->text().toStdString(),
+                                  .note = fitting_note(note_->text()),
+                                  .three_players = three_players_->isChecked(),
+                                  .state_path = state_path_};
+    }
+
+    // Cancelling the choice of the state's file leads back to this dialog.
+    void accept() override {
+        if (from_now_->isChecked()) {
+            FileRequest request = state_file_request("Save state", rom_game_name + "[KMV].qst");
+            request.extension = "qst";
+            const std::optional<Path> chosen = host().dialogs.ask_save_file(request);
+            if (!chosen)
+                return;
+            state_path_ = *chosen;
+        }
+        Dialog::accept();
+    }
+
+private:
+    // Whatever has that name would be replaced, be it a movie or not.
+    void check_path() {
+        const std::string path = path_->text().toStdString();
+        std::error_code missing;
+        if (std::filesystem::is_regular_file(program_path(path), missing))
+            notice_->warn("Warning: File already exists");
+        else
+            notice_->clear();
+        buttons_->button(QDialogButtonBox::Ok)->setEnabled(!path.empty());
+    }
+
+    QLineEdit* path_ = new QLineEdit;
+    Notice* notice_ = new Notice;
+    QLineEdit* note_ = new QLineEdit;
+    QCheckBox* three_players_ = new QCheckBox("Record 3 players (3 buttons only)");
+    QCheckBox* from_now_ = new QCheckBox("Record from now and make a savestate");
+    QDialogButtonBox* buttons_;
+    Path state_path_;
+};
+
+} // namespace
+
+std::optional<MovieRecordRequest> gui_record_movie_dialog() {
+    return RecordMovieDialog().ask();
+}
+
+} // namespace kesh
