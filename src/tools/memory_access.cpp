@@ -8,6 +8,7 @@
 #include "machine/cartridge.h"
 #include "machine/system.h"
 #include "machine/vdp/vdp.h"
+#include "segacd/memory.h"
 #include "tools/tools_hooks.h"
 
 namespace kesh {
@@ -18,6 +19,10 @@ template <typename Visit>
 bool any_memory(Visit visit) {
     if (visit({0xFF0000, m68k_work_ram, true}) || visit({0xA00000, z80_ram, false}))
         return true;
+    if (system_segacd_started()) {
+        return visit({0x020000, segacd_prg_ram, true}) ||
+               visit({0x200000, segacd_current_word_ram(), true});
+    }
     return system_32x_started() && visit({sh2_sdram_address, sh2_sdram, false});
 }
 

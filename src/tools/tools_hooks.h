@@ -25,6 +25,16 @@ struct ToolsHooks {
     // the kinds asked for with trace_report_to_scripts alone. The address has 24 bits.
     void (*memory_accessed)(u32 address, MemoryHookKind kind, u32 size) = [](u32, MemoryHookKind,
                                                                              u32) {};
+
+    // For the windows of the RAM tools.
+
+    // After a frame, a redraw or a loaded state, once the search has seen it.
+    void (*memory_changed)() = [] {};
+    // The candidates, the undo state or autosearch have changed at another time.
+    void (*search_changed)() = [] {};
+    void (*watches_changed)() = [] {};
+    // A watch was refused as a duplicate: bring the list to the front.
+    void (*already_watched)() = [] {};
 };
 
 inline ToolsHooks tools_hooks;
