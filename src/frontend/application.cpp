@@ -8,6 +8,7 @@
 #include "frontend/command_line.h"
 #include "frontend/config/config.h"
 #include "frontend/main_loop.h"
+#include "frontend/tools/ram_tools.h"
 #include "machine/system.h"
 #include "media/archive/tempfile.h"
 #include "media/directories.h"
@@ -42,6 +43,7 @@ void init_layers() {
     media_init();
     platform_init();
     tools_init();
+    gui_init_ram_tools();
     media_hooks.game_closed = on_game_closed;
     media_hooks.splice_changed = [] { media_report(config_write_section(config_splice_section)); };
 }

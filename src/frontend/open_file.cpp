@@ -8,6 +8,7 @@
 #include "frontend/config/config.h"
 #include "frontend/open_movie.h"
 #include "frontend/screen_mode.h"
+#include "frontend/tools/ram_tools.h"
 #include "host/host.h"
 #include "machine/cartridge.h"
 #include "media/archive/archive.h"
@@ -19,6 +20,7 @@
 #include "platform/audio/gym_player.h"
 #include "platform/audio/sound_dumps.h"
 #include "platform/audio/sound_output.h"
+#include "tools/ram_watch/files.h"
 
 namespace kesh {
 
@@ -69,6 +71,11 @@ Status open_as(FileType type, const ObtainedFile& file) {
     case FileType::state: return rom_loaded ? state_load(file.path) : no_game;
     case FileType::battery_ram: return rom_loaded ? sram_load_from(file.path, name) : no_game;
     case FileType::config: return config_load(file.path, name);
+    case FileType::watch_list:
+        // It says for itself what is wrong. A member of an archive is only a copy.
+        ramwatch_load(file.path,
+                      file.extracted ? WatchLoad::replace_from_copy : WatchLoad::replace);
+        return {};
     case FileType::gym:
         if (gym_dumping)
             gym_stop_dump();
@@ -118,7 +125,10 @@ std::optional<SystemMode> machine_of_filter(int filter) {
 
 Status open_game(std::string_view name, std::optional<SystemMode> forced) {
     sound_clear_buffer();
-    return rom_load(name, forced);
+    Status opened = rom_load(name, forced);
+    if (opened)
+        gui_reopen_ram_tools();
+    return opened;
 }
 
 } // namespace

@@ -16,17 +16,18 @@ namespace kesh {
 namespace {
 
 constexpr Commands (*groups[])() = {
-    game_commands,   //
-    state_commands,  //
-    screen_commands, //
-    layer_commands,  //
-    pace_commands,   //
-    cpu_commands,    //
-    debug_commands,  //
-    sound_commands,  //
-    movie_commands,  //
-    option_commands, //
-    dialog_commands, //
+    game_commands,     //
+    state_commands,    //
+    screen_commands,   //
+    layer_commands,    //
+    pace_commands,     //
+    cpu_commands,      //
+    debug_commands,    //
+    sound_commands,    //
+    movie_commands,    //
+    ram_tool_commands, //
+    option_commands,   //
+    dialog_commands,   //
 };
 
 const Command* find_command(CommandId id) {

@@ -71,6 +71,7 @@ Commands debug_commands();
 Commands sound_commands();
 Commands movie_commands();
 Commands option_commands();
+Commands ram_tool_commands();
 Commands dialog_commands();
 
 bool gui_command_exists(CommandId id);

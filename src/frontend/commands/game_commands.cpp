@@ -5,6 +5,7 @@
 #include "media/game.h"
 #include "media/movie/movie.h"
 #include "platform/audio/sound_output.h"
+#include "tools/ram_watch/files.h"
 
 namespace kesh {
 
@@ -15,6 +16,8 @@ Status open_recent_rom(int index) {
 }
 
 void gui_close() {
+    if (!ramwatch_ask_save())
+        return;
     sound_clear_buffer();
     movie_close();
     if (!gui_refuse_during_netplay())

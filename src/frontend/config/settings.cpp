@@ -12,6 +12,7 @@
 #include "frontend/main_loop.h"
 #include "frontend/manual.h"
 #include "frontend/screen_mode.h"
+#include "frontend/tools/ram_tools.h"
 #include "machine/bus_z80.h"
 #include "machine/cartridge.h"
 #include "machine/controllers.h"
@@ -41,6 +42,7 @@
 #include "sound/mixer.h"
 #include "sound/psg.h"
 #include "sound/ym2612.h"
+#include "tools/ram_watch/files.h"
 
 namespace kesh {
 
@@ -339,6 +341,30 @@ Settings splice_settings() {
     };
 }
 
+// It is in the file only while the position is to be saved.
+Setting watch_position(std::string key, int& variable) {
+    return {std::move(key),
+            [&variable](const StoredValue& stored) {
+                if (ramwatch_save_position)
+                    variable = stored.number.value_or(0);
+            },
+            [&variable] {
+                return ramwatch_save_position ? std::optional(std::to_string(variable))
+                                              : std::nullopt;
+            }};
+}
+
+Settings watch_settings() {
+    Settings settings{
+        setting_flag("AutoLoadWatches", ramwatch_autoload, false),
+        setting_flag("SaveWindowPosition", ramwatch_save_position, false),
+        watch_position("Ramwatch_X", ramwatch_x),
+        watch_position("Ramwatch_Y", ramwatch_y),
+    };
+    setting_add_list(settings, "Recent Watch", ramwatch_recent);
+    return settings;
+}
+
 } // namespace
 
 const std::vector<SettingSection>& config_sections() {
@@ -350,6 +376,7 @@ const std::vector<SettingSection>& config_sections() {
         {"Options", option_settings()},
         {"Input", input_settings()},
         {config_splice_section, splice_settings()},
+        {"Watches", watch_settings()},
     };
     return sections;
 }
