@@ -40,8 +40,9 @@ struct PictureView {
 struct DisplayMode {
     bool full_screen = false;
     bool vsync = false;
-    // In full screen, a 16-bit area of this size that is scaled to the screen. The screen's own
-    // mode never changes.
+    // In full screen, a 16-bit area of this size that is scaled to the screen. It is widened or
+    // heightened to the screen's shape, so that pixels stay square. The screen's mode never
+    // changes.
     std::optional<Size> resolution;
 };
 

@@ -99,7 +99,12 @@ PixelFormat DesktopDisplay::format() const {
 }
 
 Size DesktopDisplay::area() const {
-    return resolution_.value_or(Size{screen_.width(), screen_.height()});
+    const QSize surface = screen_.size();
+    if (!resolution_ || surface.isEmpty())
+        return {surface.width(), surface.height()};
+    const QSize area =
+        surface.scaled(resolution_->width, resolution_->height, Qt::KeepAspectRatioByExpanding);
+    return {area.width(), area.height()};
 }
 
 void DesktopDisplay::present(const PictureView& picture, const Rect& destination) {
