@@ -60,13 +60,15 @@ bool MainWindow::menu_open() const {
     return popup_->isVisible() || std::ranges::any_of(bar_menus_, &QMenu::isVisible);
 }
 
-void MainWindow::place() {
-    if (isMaximized() || isFullScreen())
-        return;
-    resize(size_for_scale());
-    // The position may be of a screen that has gone.
+void MainWindow::fit_to_scale() {
+    if (!fills_screen())
+        resize(size_for_scale());
+}
+
+void MainWindow::move_to_stored_position() {
+    // It may be on a screen that has gone.
     const QPoint position(gui_window_position.x, gui_window_position.y);
-    if (QApplication::screenAt(position))
+    if (!fills_screen() && QApplication::screenAt(position))
         move(position);
 }
 
@@ -102,12 +104,12 @@ void MainWindow::dropEvent(QDropEvent* event) {
 }
 
 void MainWindow::moveEvent(QMoveEvent* event) {
-    if (event->spontaneous() && freely_placed())
+    if (placed_by_user(*event))
         gui_window_position = {x(), y()};
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
-    if (!event->spontaneous() || !freely_placed() || size() == size_for_scale())
+    if (!placed_by_user(*event) || size() == size_for_scale())
         return;
     const QSizeF unscaled = unscaled_area();
     const int area_height = height() - menuBar()->sizeHint().height();
@@ -125,8 +127,8 @@ QSize MainWindow::size_for_scale() const {
     return {std::max(pixels(area.width()), bar.width()), pixels(area.height()) + bar.height()};
 }
 
-bool MainWindow::freely_placed() const {
-    return !video_full_screen && windowState() == Qt::WindowNoState;
+bool MainWindow::placed_by_user(const QEvent& event) const {
+    return event.spontaneous() && !video_full_screen && windowState() == Qt::WindowNoState;
 }
 
 MainWindow& main_window() {

@@ -17,8 +17,9 @@ public:
     void translate_menu_bar();
     bool menu_open() const;
 
-    // Gives the window the stored position, and the size that goes with the scale factor.
-    void place();
+    // These leave a window alone that fills the screen.
+    void fit_to_scale();
+    void move_to_stored_position();
 
 private:
     void closeEvent(QCloseEvent* event) override;
@@ -29,7 +30,8 @@ private:
     void resizeEvent(QResizeEvent* event) override;
 
     QSize size_for_scale() const;
-    bool freely_placed() const;
+    bool fills_screen() const { return isMaximized() || isFullScreen(); }
+    bool placed_by_user(const QEvent& event) const;
 
     std::vector<QMenu*> bar_menus_; // the window owns these
     QMenu* popup_;

@@ -41,7 +41,7 @@ float gui_checked_scale(float factor) {
 }
 
 void gui_size_window_for_scale() {
-    main_window().place();
+    main_window().fit_to_scale();
 }
 
 void gui_set_video_mode(bool full_screen) {

@@ -1,0 +1,230 @@
+#include <gmock/gmock.h>
+
+#include "demo/demo_ram.h"
+#include "frontend/application_test.h"
+#include "frontend/main_loop.h"
+#include "frontend/open_file.h"
+#include "host/host.h"
+#include "machine/cartridge.h"
+#include "machine/country.h"
+#include "machine/frame.h"
+#include "machine/sram.h"
+#include "media/game.h"
+#include "media/movie/movie.h"
+#include "platform/audio/sound_output.h"
+#include "platform/video/osd.h"
+#include "sound/mixer.h"
+#include "sound/psg.h"
+#include "support/machine.h"
+
+namespace kesh {
+namespace {
+
+using enum CommandId;
+using testing::HasSubstr;
+
+class Commanding : public test::ApplicationTest {
+protected:
+    Commanding() { open_demo(); }
+
+    using Steps = std::initializer_list<std::pair<CommandId, std::string_view>>;
+
+    static void expect_announcements(Steps steps) {
+        for (int step = 0; const auto& [command, message] : steps) {
+            run(command);
+            EXPECT_EQ(osd_message(), message) << "step " << step++;
+        }
+    }
+};
+
+TEST_F(Commanding, StepsThroughValuesAndStopsOrWrapsAtTheirEnds) {
+    expect_announcements({
+        {frame_skip_down, "Frame skip set to 8"},
+        {frame_skip_up, "Frame skip set to Auto"},
+        {frame_skip_up, "Frame skip set to 0"},
+        {frame_skip_down, "Frame skip set to Auto"},
+
+        {slow_down, "50%"},
+        {slow_down, "33%"},
+        {speed_up, "50%"},
+        {speed_up, "100%"},
+        {slow_speed_last, "100%"},
+        {slow_down, "3%"},
+        {slow_down, "3%"},
+        {speed_up, "6%"},
+
+        {previous_slot, "SLOT 9 [EMPTY]"},
+        {next_slot, "SLOT 0 [EMPTY]"},
+
+        {render_epx_plus, "Render selected : EPX+"},
+        {next_render_mode, "Render selected : INTERPOLATED"}, // no 2xSaI at 32 bits
+        {previous_render_mode, "Render selected : EPX+"},
+        {render_interpolated_scanline25, "Render selected : INTERPOLATED 25% SCANLINE"},
+        {next_render_mode, "Render selected : INTERPOLATED 25% SCANLINE"},
+
+        {command_at(toggle_layer_priority_first, 2), "Scroll A High disabled"},
+        {toggle_layer_last, "Plane 32X disabled"},
+        {command_at(toggle_layer_priority_first, 2), "Scroll A High enabled"},
+        {toggle_layer_last, "Plane 32X enabled"},
+        {command_at(latency_first, 1), "Set to adjust for 1 frame of video lag"},
+    });
+}
+
+TEST_F(Commanding, ChoosesTheTracksThatTheMovieHas) {
+    ASSERT_TRUE(movie_record({.path = "two.kmv"}));
+    expect_announcements({
+        {next_track, "Recording player 1."},
+        {next_track, "Recording player 2."},
+        {next_track, "Recording all players."},
+        {previous_track, "Recording player 2."},
+        {previous_track, "Recording player 1."},
+        {previous_track, "Recording all players."},
+        {toggle_track_1, "Recording player 1 ended"},
+        {toggle_track_3, "Recording player 3 ended"},
+    });
+    EXPECT_EQ(movie_record_players, 2);
+
+    ASSERT_TRUE(movie_record({.path = "three.kmv", .three_players = true}));
+    expect_announcements(
+        {{next_track, "Recording player 3."}, {next_track, "Recording all players."}});
+    EXPECT_EQ(movie_record_players, 7);
+}
+
+TEST_F(Commanding, SlotsGoAlongTheNumberRow) {
+    advance(3);
+    run(save_slot_first);
+    advance(3);
+    run(save_slot_last);
+    EXPECT_TRUE(file_exists(directory / "demo.qs1") && file_exists(directory / "demo.qs0"));
+
+    run(load_slot_first);
+    EXPECT_EQ(test::ram_long(demo_frame_count_address), 3U);
+    expect_announcements({{command_at(load_slot_first, 4), "SLOT 5 [EMPTY]"},
+                          {select_slot_last, "SLOT 0 [OCCUPIED]"}});
+    run(quick_load);
+    EXPECT_EQ(video_frame_count, 6U);
+
+    directory.write("demo.qs0", "damaged");
+    std::string message;
+    expect_message(message);
+    run(quick_load);
+    EXPECT_NE(message, "");
+    EXPECT_EQ(video_frame_count, 6U);
+}
+
+TEST_F(Commanding, TheCountryChangesTimingSoundAndTitle) {
+    expect_announcements({{country_order_last, "Country detec.order : EUR USA JAP"}});
+    EXPECT_TRUE(system_pal);
+    EXPECT_EQ(sound_frame_samples, 882);
+    EXPECT_EQ(host().display.title(), "Kesh - Megadrive : KESH DEMO ");
+
+    expect_announcements(
+        {{command_at(country_first, 1), "USA system (60 FPS)"},
+         {command_at(country_order_first, 1), "Country detec.order : USA EUR JAP"},
+         {command_at(country_order_first, 1), "Country detec.order : EUR USA JAP"}});
+    EXPECT_FALSE(system_pal);
+}
+
+TEST_F(Commanding, SoundOptionsReopenTheOutput) {
+    expect_announcements({{sound_rate_first, "Sound rate set to 11025"},
+                          {toggle_soften_filter, "Low pass filter on and rate changed to 44100"},
+                          {toggle_sound, "Sound Disabled"}});
+    EXPECT_EQ(sound_frame_samples, 735);
+    EXPECT_FALSE(sound_playing() || psg_enabled);
+    run(toggle_stereo);
+    EXPECT_FALSE(sound_playing());
+    run(toggle_sound);
+    EXPECT_TRUE(sound_playing() && psg_enabled);
+}
+
+TEST_F(Commanding, RerecordsAMovieFromTheMenus) {
+    ASSERT_TRUE(movie_record({.path = "run.kmv"}));
+    advance(10);
+    ASSERT_TRUE(choose({"Tools", "Movie", "Stop Movie"}));
+    EXPECT_FALSE(choose({"Tools", "Movie", "Stop Movie"}));
+
+    ASSERT_TRUE(choose({"Tools", "Movie", "Movie History", "run.kmv"}));
+    EXPECT_EQ(movie_main.length, 10U);
+    advance(4);
+    expect_announcements({{resume_recording, "Error: movie is read only"},
+                          {toggle_read_only, "Movie is now editable."},
+                          {resume_recording, "Recording from current frame"}});
+    advance(10);
+    run(watch_from_beginning);
+    EXPECT_EQ(movie_main.status, MovieStatus::playing);
+    EXPECT_EQ(movie_main.length, 14U);
+    EXPECT_EQ(video_frame_count, 0U);
+
+    advance(2);
+    run(reset_z80);
+    EXPECT_FALSE(movie_main.is_open());
+    EXPECT_EQ(video_frame_count, 0U);
+}
+
+TEST_F(Commanding, NetplayRefusesWhatWouldChangeTheGame) {
+    advance(2);
+    const test::Override netplay_runs(gui_netplay_active, true);
+    for (const CommandId command : {hard_reset, load_slot_first, load_config, quit}) {
+        std::string message;
+        expect_message(message);
+        run(command);
+        EXPECT_THAT(message, HasSubstr("during netplay"));
+    }
+    EXPECT_EQ(video_frame_count, 2U);
+    EXPECT_TRUE(gui_running);
+}
+
+TEST_F(Commanding, NothingRunsInsideAFrame) {
+    {
+        const test::Override in_frame(system_in_frame, true);
+        run(close_rom);
+        EXPECT_TRUE(rom_loaded);
+    }
+    gui_process_messages();
+    EXPECT_FALSE(rom_loaded);
+    EXPECT_EQ(host().display.title(), "Kesh - Idle");
+    EXPECT_TRUE(gui_wait_step(true, false));
+}
+
+TEST_F(Commanding, TellsFilesApartByContentsAndThenByName) {
+    struct Case {
+        const char* extension;
+        std::string contents;
+        FileType type;
+    };
+    const Case cases[] = {
+        {"bin", "Kesh Movie TESTA", FileType::movie},
+        {"lua", "?ST\x40\xE0", FileType::state},
+        {"cfg", "\x1BLua", FileType::script},
+        {"qs-1", "", FileType::state},
+        {"qsx", "", FileType::unknown},
+        {"watch", std::string(2048, 'x'), FileType::watch_list},
+        {"32x", "", FileType::rom},
+        {"dat", std::string(1023, 'x'), FileType::unknown},
+        {"dat", std::string(1024, 'x'), FileType::rom},
+    };
+    for (const Case& one : cases) {
+        const Path file = directory.write("file", one.contents);
+        EXPECT_EQ(gui_file_type_of(one.extension, file), one.type) << one.extension;
+    }
+
+    directory.write("big.SRM", std::string(100'000, 'x'));
+    ASSERT_TRUE(gui_open_file_by_type("big.SRM"));
+    EXPECT_EQ(sram_buffer.back(), 'x');
+}
+
+TEST_F(Commanding, TheManualGetsItsPageWithoutAShell) {
+    EXPECT_FALSE(find_item({"Help", "FAQ"}));
+    const Path answer = directory / "answer";
+    test::run_tool("mkfifo " + answer.string());
+    const Path manual =
+        directory.write("my; $(manual)", "#!/bin/sh\necho \"$# $1\" > " + answer.string() + "\n");
+    std::filesystem::permissions(manual, std::filesystem::perms::owner_all);
+    restart_with("[Options]\nKesh manual path=my; $(manual)\n");
+
+    ASSERT_TRUE(choose({"Help", "FAQ"}));
+    EXPECT_EQ(test::run_tool("timeout 60 cat " + answer.string()), "1 helpfaq.html\n");
+}
+
+} // namespace
+} // namespace kesh

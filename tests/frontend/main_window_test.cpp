@@ -1,0 +1,132 @@
+#include <QContextMenuEvent>
+#include <QFileDialog>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QTest>
+
+#include "demo/demo_ram.h"
+#include "frontend/application_test.h"
+#include "frontend/main_loop.h"
+#include "frontend/main_window.h"
+#include "frontend/screen_mode.h"
+#include "host/host.h"
+#include "machine/cartridge.h"
+#include "machine/frame.h"
+#include "media/game.h"
+#include "media/movie/movie.h"
+#include "media/state.h"
+#include "platform/frames/pacing.h"
+#include "platform/video/video_output.h"
+#include "support/machine.h"
+#include "support/offscreen.h"
+
+namespace kesh {
+namespace {
+
+class Window : public test::ApplicationTest {
+protected:
+    static QWidget* screen() { return main_window().centralWidget(); }
+
+    static QMenu& right_click() {
+        QContextMenuEvent click(QContextMenuEvent::Mouse, {5, 5}, {5, 5});
+        QApplication::sendEvent(&main_window(), &click);
+        return dynamic_cast<QMenu&>(*QApplication::activePopupWidget());
+    }
+};
+
+TEST_F(Window, KeysSteerPauseAndAdvanceTheGame) {
+    open_demo();
+    QTest::keyClick(screen(), Qt::Key_Escape);
+    gui_run_pass();
+    EXPECT_TRUE(video_paused);
+
+    QTest::keyPress(screen(), Qt::Key_Right);
+    for (int frame = 0; frame < 5; ++frame) {
+        QTest::keyClick(screen(), Qt::Key_Backslash);
+        gui_run_pass();
+        gui_run_pass();
+    }
+    EXPECT_EQ(video_frame_count, 5U);
+    EXPECT_EQ(test::ram_word(demo_player_x_address), demo_player_start_x + 5 * demo_player_speed);
+}
+
+TEST_F(Window, TheGameWaitsWhileAMenuIsOpen) {
+    open_demo();
+    run(CommandId::frame_skip_first);
+    QMenu& menu = right_click();
+    gui_run_pass();
+    EXPECT_FALSE(gui_wait_step(true, false));
+    EXPECT_EQ(video_frame_count, 0U);
+    menu.close();
+    gui_run_pass();
+    EXPECT_TRUE(gui_wait_step(true, false));
+    EXPECT_EQ(video_frame_count, 2U);
+}
+
+TEST_F(Window, ItsSizeGoesWithScaleAndRenderMode) {
+    ASSERT_TRUE(choose({"Graphics", "Window Size", "3x"}));
+    EXPECT_EQ(host().display.area(), (Size{960, 720}));
+    ASSERT_TRUE(choose({"Graphics", "Window Size", "1x"}));
+    EXPECT_GE(main_window().width(), main_window().menuBar()->sizeHint().width());
+    EXPECT_EQ(host().display.area().height, 240);
+    ASSERT_TRUE(choose({"Graphics", "Render", "EPX"}));
+    EXPECT_EQ(host().display.area(), (Size{640, 480}));
+    EXPECT_EQ(gui_scale_factor, 1);
+}
+
+TEST_F(Window, LeavesFullScreenForADialogAndComesBack) {
+    const Size windowed = host().display.area();
+    run(CommandId::toggle_full_screen);
+    EXPECT_TRUE(main_window().isFullScreen());
+    EXPECT_FALSE(main_window().menuBar()->isVisible());
+    QMenu& menu = right_click();
+    EXPECT_EQ(menu.actions().size(), main_window().menuBar()->actions().size());
+    menu.close();
+
+    const Path rom = directory.write("picked.bin", test::idle_rom());
+    test::on_next_dialog([&](QWidget& dialog) {
+        EXPECT_FALSE(main_window().isFullScreen());
+        dynamic_cast<QFileDialog&>(dialog).selectFile(rom.c_str());
+        static_cast<QDialog&>(dialog).accept();
+    });
+    run(CommandId::open_rom);
+    EXPECT_EQ(rom_recent_list[0], rom);
+    EXPECT_TRUE(main_window().isFullScreen());
+
+    run(CommandId::toggle_full_screen);
+    gui_process_messages();
+    EXPECT_FALSE(video_full_screen);
+    EXPECT_EQ(host().display.area(), windowed);
+}
+
+TEST_F(Window, OpensDroppedFilesInTheirOrderOnceQtHasReturned) {
+    open_demo();
+    advance(7);
+    ASSERT_TRUE(state_save(directory / "seven.dat"));
+    rom_free();
+
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile((directory / "demo.bin").c_str()),
+                   QUrl::fromLocalFile((directory / "seven.dat").c_str())});
+    QDragEnterEvent enter({5, 50}, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QDropEvent drop({5, 50}, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&main_window(), &enter);
+    QApplication::sendEvent(&main_window(), &drop);
+    EXPECT_FALSE(rom_loaded);
+    gui_process_messages();
+    EXPECT_EQ(video_frame_count, 7U);
+}
+
+TEST_F(Window, ClosingCompletesTheMovieAndEndsTheLoop) {
+    open_demo();
+    ASSERT_TRUE(movie_record({.path = "run.kmv"}));
+    advance(6);
+    main_window().close();
+    EXPECT_TRUE(gui_running);
+    gui_run_pass();
+    EXPECT_FALSE(gui_running);
+    EXPECT_EQ(movie_read_header("run.kmv")->length, 6U);
+}
+
+} // namespace
+} // namespace kesh

@@ -1,0 +1,109 @@
+#include <map>
+
+#include "frontend/application_test.h"
+#include "frontend/menus/menus.h"
+#include "frontend/open_file.h"
+#include "machine/cartridge.h"
+#include "platform/input/hotkey_table.h"
+#include "platform/video/osd.h"
+#include "support/machine.h"
+
+namespace kesh {
+namespace {
+
+using Menus = test::ApplicationTest;
+
+// The check marks of a whole tree, by command.
+void collect_marks(const Menu& menu, std::map<CommandId, bool>& marks) {
+    for (const MenuItem& item : menu) {
+        if (item.marked && !item.greyed)
+            marks[item.command] = *item.marked;
+        if (!item.greyed)
+            collect_marks(item.items, marks);
+    }
+}
+
+std::map<CommandId, bool> marks_of(Menu (*items)()) {
+    std::map<CommandId, bool> marks;
+    collect_marks(menu_visible(items()), marks);
+    return marks;
+}
+
+// An item that shows one variable while its command changes another fails here.
+TEST_F(Menus, EveryCheckMarkFollowsItsCommand) {
+    open_demo();
+    advance(1);
+    for (const auto items : {menu_file, menu_graphics, menu_cpu, menu_sound}) {
+        const std::map<CommandId, bool> before = marks_of(items);
+        ASSERT_FALSE(before.empty());
+        for (const auto& [command, ignored] : before) {
+            if (marks_of(items).at(command)) {
+                // A switch goes off, and a choice among several stays.
+                run(command);
+                if (marks_of(items).at(command))
+                    continue;
+            }
+            run(command);
+            EXPECT_TRUE(marks_of(items).at(command)) << static_cast<int>(command);
+            if (!before.at(command))
+                run(command);
+        }
+    }
+}
+
+TEST_F(Menus, ShowOnlyWhatLeadsSomewhere) {
+    const MenuItem quit = menu_item("Quit", CommandId::quit);
+    const Menu visible = menu_visible({
+        menu_separator(),
+        quit,
+        menu_separator(),
+        menu_item("No handler", CommandId{40146}),
+        menu_submenu("Empty", {MenuItem(quit).only_if(false), menu_separator()}),
+        menu_separator(),
+        quit,
+        menu_separator(),
+    });
+    ASSERT_EQ(visible.size(), 3U);
+    EXPECT_TRUE(visible[1].is_separator());
+}
+
+TEST_F(Menus, FollowTheGameAndTheHotkeys) {
+    EXPECT_FALSE(find_item({"File", "ROM History"}));
+    EXPECT_TRUE(find_item({"Sound", "PWM"}));
+    EXPECT_EQ(menu_plain_text(gui_context_menu().front().text), "Load Last ROM");
+
+    ASSERT_TRUE(gui_open_rom(directory.write("Tom & Co.bin", test::idle_rom()).native()));
+    EXPECT_FALSE(find_item({"Sound", "PWM"}));
+    EXPECT_FALSE(find_item({"CPU", "Reset master SH2"}));
+    ASSERT_TRUE(choose({"File", "Close ROM"}));
+    ASSERT_FALSE(rom_loaded);
+    ASSERT_TRUE(choose({"File", "ROM History", "[MD]   - Tom & Co.bin"}));
+    EXPECT_TRUE(rom_loaded);
+
+    EXPECT_EQ(find_item({"File", "Open ROM"})->text, "&Open ROM\tCtrl O");
+    hotkey_table[0].key = {.modifiers = modifier_shift, .virtual_key = 'Q'};
+    EXPECT_EQ(find_item({"File", "Open ROM"})->text, "&Open ROM\tShift Q");
+}
+
+TEST_F(Menus, SpeakTheChosenLanguage) {
+    EXPECT_TRUE(find_item({"Help", "English menu"})->marked);
+    directory.write("language.dat", "[English]\n[Deutsch]\nMenu Language=&Deutsch\nFile=&Datei\n"
+                                    "Free Rom=Schliessen\nSave &1=Ablegen &1\n"
+                                    "Frame skip set to %d=Auslassen: %s\n"
+                                    "SLOT %d [EMPTY]=PLATZ %d [FREI]\n");
+    ASSERT_TRUE(choose({"Help", "Deutsch"}));
+    EXPECT_TRUE(find_item({"Help", "Undefined language"}));
+    EXPECT_TRUE(choose({"Datei", "Schliessen"}));
+    EXPECT_TRUE(find_item({"Datei", "Save State", "Ablegen 1"}));
+    run(CommandId::next_slot);
+    EXPECT_EQ(osd_message(), "PLATZ 1 [FREI]");
+    run(CommandId::frame_skip_first);
+    EXPECT_EQ(osd_message(), "Frame skip set to 0");
+
+    close();
+    start();
+    EXPECT_TRUE(choose({"Datei", "Schliessen"}));
+}
+
+} // namespace
+} // namespace kesh
