@@ -78,7 +78,6 @@ Status start_machine(const ObtainedFile& file, std::optional<SystemMode> forced,
         system_stop();
         media_hooks.game_closed();
     }
-    media_hooks.menu_outdated();
     return started;
 }
 
@@ -148,7 +147,6 @@ void rom_free() {
     close_game();
     tempfile_release_purpose("rom");
     game_show_title();
-    media_hooks.menu_outdated();
 }
 
 void game_reset() {

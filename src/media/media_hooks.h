@@ -50,7 +50,6 @@ struct MediaHooks {
 
     // For the front end.
 
-    void (*menu_outdated)() = [] {};
     // The user has closed the game, or opened another: no game runs at this moment.
     void (*game_closed)() = [] {};
     // Store the three settings of the input splice in the configuration file now.

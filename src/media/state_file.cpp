@@ -120,8 +120,6 @@ Status load_machine(const Path& path, const StateOptions& options) {
     state_load_image(file->data, file->image);
     media_hooks.state_replaced();
     media_hooks.timeline_changed();
-    if (movie->change)
-        media_hooks.menu_outdated();
 
     if (!movie->warning.empty() && !options.quiet)
         host().dialogs.tell(movie->warning, movie->warning_caption, MessageIcon::warning);

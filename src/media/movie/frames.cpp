@@ -76,7 +76,6 @@ void reach_end() {
     open_movie.status = MovieStatus::finished;
     if (movie_auto_close)
         movie_close();
-    media_hooks.menu_outdated();
     media_hooks.show_message("Movie finished");
 }
 
@@ -104,7 +103,6 @@ void count_recorded(u32 frames) {
 }
 
 void announce_recording() {
-    media_hooks.menu_outdated();
     media_hooks.show_message(gui_translate("Recording from current frame"));
 }
 
@@ -133,7 +131,6 @@ void movie_record_frame() {
     if (const Status written = open_movie.file->write(frame, frame_from_pads()); !written) {
         open_movie.status = MovieStatus::finished;
         media_hooks.movie_paused();
-        media_hooks.menu_outdated();
         media_report(Error{"The recording has stopped.\n" + written.error().message});
         return;
     }

@@ -100,7 +100,6 @@ void movie_release() {
     for (std::size_t player = 0; player < open_movie.users_pad_types.size(); ++player)
         io_pad(player).type = open_movie.users_pad_types[player];
     open_movie = {};
-    media_hooks.menu_outdated();
 }
 
 Status movie_write_header() {
@@ -148,7 +147,6 @@ void movie_before_reset() {
     } else if (open_movie.status == MovieStatus::recording && open_movie.read_only()) {
         media_report(movie_write_header());
         open_movie.status = MovieStatus::playing;
-        media_hooks.menu_outdated();
     }
 }
 

@@ -41,7 +41,6 @@ void end_session() {
     splice_frame = 0;
     splice_temp_file.clear();
     media_hooks.splice_changed();
-    media_hooks.menu_outdated();
 }
 
 Result<MovieFile> open_checked(const Path& path) {
@@ -108,7 +107,6 @@ Status splice_begin(u32 frame) {
     splice_frame = frame;
     splice_temp_file = kept;
     media_hooks.splice_changed();
-    media_hooks.menu_outdated();
     media_hooks.show_message(text_format("Rerecording to frame #%u", frame));
     return {};
 }

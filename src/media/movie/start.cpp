@@ -91,7 +91,6 @@ std::string start_message() {
 
 void announce_start(std::string_view message) {
     media_hooks.show_message(message);
-    media_hooks.menu_outdated();
     media_hooks.run_started();
 }
 

@@ -54,7 +54,6 @@ void end_seek() {
     video_seek_target = 0;
     osd_show_message("Seek complete. Paused");
     sound_clear_buffer();
-    media_hooks.menu_outdated();
 }
 
 // False when the pass must end with it: a seek, a movie or a script has paused, or closed the game.

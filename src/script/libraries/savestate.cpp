@@ -77,7 +77,6 @@ void check_machine_at_rest(lua_State* lua, const char* function) {
 
 void select_slot(lua_State* lua) {
     state_slot = script_check_integer(lua, 1);
-    media_hooks.menu_outdated();
 }
 
 void warn_of_failure(lua_State* lua, const char* function, const Status& status) {
