@@ -170,6 +170,8 @@ const std::vector<Case>& determinism_cases() {
         {"LoadedIntoAFreshStart", loaded_into_a_fresh_start},
         {"ReloadedEveryFrame", reloaded_every_frame},
         {"LoadedFromAnotherSoundRate", loaded_from_another_sound_rate, Compare::ram},
+        {"TracedAndLogged", traced_and_logged},
+        {"WithDebugScreensBetweenFrames", with_debug_screens_between_frames},
         {"ThroughStateFiles", through_state_files},
         {"Rerecorded", rerecorded},
         {"ReplayedAfterRerecording", replayed_after_rerecording},

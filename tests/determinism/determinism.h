@@ -55,6 +55,10 @@ void with_latency_compensation(const Game& game);
 void advanced_skipping_lag(const Game& game);
 void found_by_frame_search(const Game& game);
 
+// Those in which the machine is looked into, in debugging_cases.cpp.
+void traced_and_logged(const Game& game);
+void with_debug_screens_between_frames(const Game& game);
+
 // Sets the pads to what the player holds in the frame that follows `frames_done` frames.
 void hold_input(u32 frames_done);
 
