@@ -8,6 +8,7 @@
 #include "frontend/command_line.h"
 #include "frontend/config/config.h"
 #include "frontend/main_loop.h"
+#include "frontend/script/script_windows.h"
 #include "frontend/tools/ram_tools.h"
 #include "machine/system.h"
 #include "media/archive/tempfile.h"
@@ -22,6 +23,7 @@
 #include "platform/video/idle_screens.h"
 #include "platform/video/osd.h"
 #include "platform/video/video_output.h"
+#include "script/script_hooks.h"
 #include "tools/tools_hooks.h"
 
 namespace kesh {
@@ -44,6 +46,8 @@ void init_layers() {
     platform_init();
     tools_init();
     gui_init_ram_tools();
+    script_init();
+    gui_connect_scripts();
     media_hooks.game_closed = on_game_closed;
     media_hooks.splice_changed = [] { media_report(config_write_section(config_splice_section)); };
 }
@@ -85,6 +89,7 @@ Application::~Application() {
 void gui_shutdown() {
     if (!std::exchange(started, false))
         return;
+    gui_close_script_windows();
     video_close();
     sound_close();
     // The movie gives back the user's own types of pad, which are settings.

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "base/text.h"
 #include "frontend/config/config.h"
 #include "frontend/open_file.h"
 #include "frontend/open_movie.h"
+#include "frontend/script/script_windows.h"
 #include "media/directories.h"
 #include "media/movie/movie.h"
 #include "media/state.h"
@@ -29,6 +31,19 @@ Status start_paused(const std::string&) {
     return {};
 }
 
+Status start_script(const std::string& file) {
+    const Status opened = gui_open_script_window(file);
+    if (!opened) {
+        std::fprintf(stderr, "failed to start script \"%s\" because: %s\n", file.c_str(),
+                     opened.error().message.c_str());
+    } else if (const std::string found = gui_find_script_relative_file(file);
+               !file_exists(found.substr(0, found.find('|')))) {
+        // Its window only offers to create it, and there may be nobody to see that.
+        return Error{text_format("There is no file \"%s\".", found.c_str())};
+    }
+    return {};
+}
+
 struct Option {
     std::string_view name;
     Status (*apply)(const std::string& value);
@@ -40,6 +55,7 @@ constexpr Option options[] = {
     {"-play", [](const std::string& file) { return gui_play_movie(file); }},
     {"-readwrite", make_movie_writable},
     {"-loadstate", [](const std::string& file) { return state_load(program_path(file)); }},
+    {"-lua", start_script},
     {"-pause", start_paused},
 };
 

@@ -17,6 +17,7 @@
 #include "platform/input/input.h"
 #include "platform/video/effects.h"
 #include "platform/video/video_output.h"
+#include "script/script.h"
 
 namespace kesh {
 
@@ -89,13 +90,15 @@ void gui_handle_events() {
 }
 
 void gui_process_messages() {
-    gui_handle_events();
-    if (system_in_frame)
-        return;
-    input_poll();
-    run_posted();
-    follow_activation();
-    follow_size();
+    do {
+        gui_handle_events();
+        if (!system_in_frame) {
+            input_poll();
+            run_posted();
+            follow_activation();
+            follow_size();
+        }
+    } while (script_carry_out_requests());
 }
 
 void gui_run_pass() {
@@ -106,6 +109,8 @@ void gui_run_pass() {
 
 bool gui_wait_step(bool run_frames, bool may_sleep) {
     gui_process_messages();
+    if (system_in_frame || script_interrupted())
+        return false;
     return !held_by_menu(may_sleep) && platform_wait_pass(run_frames, may_sleep);
 }
 

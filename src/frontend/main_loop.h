@@ -18,7 +18,8 @@ void gui_post(std::function<void()> task);
 
 // Lets the windows handle their events. What they post has to wait.
 void gui_handle_events();
-// Does that and reads the keys. Then, unless a frame is under way, it runs all that was posted.
+// Does that and reads the keys. Then, unless a frame is under way, it runs all that was posted,
+// and the scripts that are to start.
 void gui_process_messages();
 
 // One pass: the messages, and then whatever frames are due.

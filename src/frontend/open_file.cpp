@@ -8,6 +8,7 @@
 #include "frontend/config/config.h"
 #include "frontend/open_movie.h"
 #include "frontend/screen_mode.h"
+#include "frontend/script/script_windows.h"
 #include "frontend/tools/ram_tools.h"
 #include "host/host.h"
 #include "machine/cartridge.h"
@@ -70,6 +71,7 @@ Status open_as(FileType type, const ObtainedFile& file) {
     case FileType::rom: return gui_open_rom(name);
     case FileType::state: return rom_loaded ? state_load(file.path) : no_game;
     case FileType::battery_ram: return rom_loaded ? sram_load_from(file.path, name) : no_game;
+    case FileType::script: return gui_open_script_window(name);
     case FileType::config: return config_load(file.path, name);
     case FileType::watch_list:
         // It says for itself what is wrong. A member of an archive is only a copy.

@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include "frontend/application.h"
-#include "media/media_hooks.h"
 #include "platform/command_queue.h"
 
 namespace kesh {
@@ -52,8 +51,6 @@ struct ExitWatch {
     ~ExitWatch() {
         if (!armed)
             return;
-        // The caller may be a script, which can't be stopped from within its own call.
-        media_hooks.scripts_stop = [] {};
         gui_shutdown();
         // Windows and threads live on, so the statics must not be destroyed under them. The
         // handler that is registered last runs first.

@@ -179,6 +179,8 @@ const std::vector<Case>& determinism_cases() {
         {"WithLatencyCompensation", with_latency_compensation},
         {"AdvancedSkippingLag", advanced_skipping_lag},
         {"FoundByFrameSearch", found_by_frame_search},
+        {"WithAListeningScript", with_a_listening_script},
+        {"PlayedByABot", played_by_a_bot},
     };
     return cases;
 }

@@ -59,6 +59,10 @@ void found_by_frame_search(const Game& game);
 void traced_and_logged(const Game& game);
 void with_debug_screens_between_frames(const Game& game);
 
+// Those with scripts, in script_cases.cpp.
+void with_a_listening_script(const Game& game);
+void played_by_a_bot(const Game& game);
+
 // Sets the pads to what the player holds in the frame that follows `frames_done` frames.
 void hold_input(u32 frames_done);
 

@@ -28,6 +28,7 @@ constexpr Commands (*groups[])() = {
     ram_tool_commands, //
     option_commands,   //
     dialog_commands,   //
+    script_commands,   //
 };
 
 const Command* find_command(CommandId id) {

@@ -73,6 +73,7 @@ Commands movie_commands();
 Commands option_commands();
 Commands ram_tool_commands();
 Commands dialog_commands();
+Commands script_commands();
 
 bool gui_command_exists(CommandId id);
 // Carries a command out now. This is for the main loop and for other commands: the rest post it.

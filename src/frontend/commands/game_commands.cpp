@@ -2,6 +2,7 @@
 #include "frontend/commands/command_table.h"
 #include "frontend/main_loop.h"
 #include "frontend/open_file.h"
+#include "frontend/script/script_windows.h"
 #include "media/game.h"
 #include "media/movie/movie.h"
 #include "platform/audio/sound_output.h"
@@ -19,6 +20,7 @@ void gui_close() {
     if (!ramwatch_ask_save())
         return;
     sound_clear_buffer();
+    gui_close_script_windows();
     movie_close();
     if (!gui_refuse_during_netplay())
         gui_running = false;

@@ -12,6 +12,7 @@
 #include "frontend/main_loop.h"
 #include "frontend/manual.h"
 #include "frontend/screen_mode.h"
+#include "frontend/script/script_windows.h"
 #include "frontend/tools/ram_tools.h"
 #include "machine/bus_z80.h"
 #include "machine/cartridge.h"
@@ -116,6 +117,7 @@ Settings general_settings() {
     };
     setting_add_list(settings, "Rom", rom_recent_list);
     setting_add_list(settings, "Movie", movie_recent_list);
+    setting_add_list(settings, "Script", script_recent_files);
     const Settings rest{
         setting_number("File type index", rom_open_filter_index, 1, setting_range(1, 8)),
         filter_index_version(),

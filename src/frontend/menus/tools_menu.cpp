@@ -1,6 +1,7 @@
 #include "base/text.h"
 #include "frontend/commands/slow_speeds.h"
 #include "frontend/menus/menus.h"
+#include "frontend/script/script_windows.h"
 #include "media/capture/avi.h"
 #include "media/directories.h"
 #include "media/movie/movie.h"
@@ -107,6 +108,8 @@ Menu menu_tools() {
     return {
         menu_submenu("&Movie", movie_menu()),
         menu_submenu("&AVI", avi_menu()),
+        menu_separator(),
+        menu_submenu("&Lua Scripting", menu_scripts()),
         menu_submenu("&Tracer tools", "Tracer Tools", tracer_menu()),
         menu_separator(),
         menu_submenu("S&low Mode", slow_mode_menu()),
