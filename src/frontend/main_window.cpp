@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QScreen>
 
 #include "frontend/icon.h"
 #include "frontend/main_loop.h"
@@ -109,6 +111,14 @@ void MainWindow::moveEvent(QMoveEvent* event) {
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
+    if (isFullScreen()) {
+        was_full_screen_ = size() == screen()->size();
+    } else if (event->spontaneous() && std::exchange(was_full_screen_, false)) {
+        // Any earlier, and Qt would still go by the screen's corner and a window without a frame.
+        fit_to_scale();
+        move_to_stored_position();
+        return;
+    }
     if (!placed_by_user(*event) || size() == size_for_scale())
         return;
     const QSizeF unscaled = unscaled_area();
@@ -128,7 +138,7 @@ QSize MainWindow::size_for_scale() const {
 }
 
 bool MainWindow::placed_by_user(const QEvent& event) const {
-    return event.spontaneous() && !video_full_screen && windowState() == Qt::WindowNoState;
+    return event.spontaneous() && !video_full_screen && !fills_screen() && !isMinimized();
 }
 
 MainWindow& main_window() {

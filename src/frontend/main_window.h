@@ -30,11 +30,12 @@ private:
     void resizeEvent(QResizeEvent* event) override;
 
     QSize size_for_scale() const;
-    bool fills_screen() const { return isMaximized() || isFullScreen(); }
+    bool fills_screen() const { return isMaximized() || isFullScreen() || was_full_screen_; }
     bool placed_by_user(const QEvent& event) const;
 
     std::vector<QMenu*> bar_menus_; // the window owns these
     QMenu* popup_;
+    bool was_full_screen_ = false; // until the desktop has made it a window again
 };
 
 // That of the Application.

@@ -44,7 +44,8 @@ protected:
         environment.insert("QT_QPA_PLATFORM", "xcb");
         environment.insert("SDL_AUDIODRIVER", "disk");
         environment.insert("SDL_DISKAUDIOFILE", "sound.raw");
-        environment.remove("DBUS_SESSION_BUS_ADDRESS");
+        // Without an address, Qt would start a bus of its own.
+        environment.insert("DBUS_SESSION_BUS_ADDRESS", "disabled:");
         kesh_.setProcessEnvironment(environment);
         kesh_.setWorkingDirectory(directory.path().c_str());
         kesh_.setProcessChannelMode(QProcess::ForwardedChannels);

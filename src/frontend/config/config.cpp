@@ -52,8 +52,6 @@ void config_read(const Ini& file) {
     if (!system_mode && !gym_playing)
         game_load_boot_rom();
     sound_reopen();
-    // Also on the way to full screen: the desktop will bring the window back to this place.
-    main_window().fit_to_scale();
     main_window().move_to_stored_position();
     gui_set_video_mode(video_full_screen);
 }
