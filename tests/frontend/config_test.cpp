@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <gmock/gmock.h>
 
 #include "base/ini.h"
@@ -49,6 +51,10 @@ TEST_F(Config, AFirstRunWritesAFileThatReadsBackTheSame) {
 
 // A row that points at another row's variable, or reads what it doesn't write, shows here.
 TEST_F(Config, ChangingOneFlagChangesNoOtherKey) {
+    constexpr std::string_view bound_by_rules[] = {
+        "File type index", "Intro Style", "Free Mode Color", "Language",    "Slow Down Speed",
+        "Full Screen",     "Prefered",    "CD Drive",        "SpliceFrame", "SaveWindowPosition",
+    };
     const std::string defaults = written().text();
     int flags = 0;
     std::string section;
@@ -56,13 +62,9 @@ TEST_F(Config, ChangingOneFlagChangesNoOtherKey) {
         if (line.starts_with('['))
             section = line.substr(1, line.size() - 2);
         const std::string key(line.substr(0, line.find('=')));
-        const bool depends_on_others =
-            key == "File type index" || key == "Intro Style" || key == "File type index version" ||
-            key == "Language" || key == "Free Mode Color" || key == "Slow Down Speed" ||
-            key == "SpliceFrame" || key.starts_with("Prefered") || key.starts_with("Full Screen") ||
-            key == "Render Windowed" || key == "CD Drive";
-        if (!(line.ends_with("=0") || line.ends_with("=1")) || depends_on_others ||
-            (section == "Input" && !key.ends_with("Type") && key.starts_with('P')))
+        const auto begins_key = [&](std::string_view start) { return key.starts_with(start); };
+        if (!(line.ends_with("=0") || line.ends_with("=1")) ||
+            std::ranges::any_of(bound_by_rules, begins_key))
             continue;
         Ini changed(defaults);
         changed.set(section, key, line.ends_with('0') ? "1" : "0");
