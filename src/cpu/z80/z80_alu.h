@@ -130,6 +130,8 @@ inline void decimal_adjust(Z80Registers& z) {
     z.a = logic(z, subtracted ? z.a - correction : z.a + correction,
                 (z.f & flag_n) | flag_if(carry, flag_c) |
                     flag_if(subtracted ? half && digit < 6 : digit > 9, flag_h));
+    // A program can't tell, but states hold both bytes whole.
+    z.xy = z.f |= z.a & flags_xy;
 }
 
 inline u16 add16(Z80Registers& z, u16 left, u16 right) {

@@ -297,6 +297,8 @@ TEST_F(Z80Instructions, DaaMakesSumsAndDifferencesDecimal) {
         {"a digit above 9", "27", "af=9A00", "af=0055", 4},
         {"after a subtraction", "27", "af=1512", "af=0F1E", 4},
     });
+    EXPECT_EQ(z80.f, 0x1E);
+    EXPECT_EQ(z80.xy, 0x1E);
 }
 
 } // namespace
