@@ -20,7 +20,7 @@ constexpr u32 rom_page_count = rom_capacity / read_page_size;
 constexpr u32 sram_page = 4; // the only one in which the battery RAM can be read
 
 constexpr u32 io_base = 0xA00000;
-constexpr u32 vdp_data_port = 0xC00000;
+constexpr u32 vdp_data_port = bus_main_vdp_base;
 constexpr u32 vdp_control_port = 0xC00004;
 constexpr u32 vdp_vcounter_port = 0xC00008;
 constexpr u32 vdp_hcounter_port = 0xC00009;
@@ -100,26 +100,6 @@ void bus_main_ram_write_word(u32 address, u16 value) {
 // The data and control ports are four bytes wide.
 bool is_port(u32 address, u32 port) {
     return (address & ~3U) == port;
-}
-
-u8 bus_main_vdp_read_byte(u32 address) {
-    if (is_port(address, vdp_control_port))
-        return bus_byte_of_word(vdp_read_status(), address);
-    if (address == vdp_vcounter_port)
-        return vdp_read_vcounter();
-    if (address == vdp_hcounter_port)
-        return vdp_read_hcounter();
-    return 0;
-}
-
-u16 bus_main_vdp_read_word(u32 address) {
-    if (is_port(address, vdp_control_port))
-        return vdp_read_status();
-    if (is_port(address, vdp_data_port))
-        return vdp_read_data();
-    if (address == vdp_vcounter_port || address == vdp_hcounter_port)
-        return vdp_read_vcounter() << 8 | vdp_read_hcounter();
-    return 0;
 }
 
 void bus_main_vdp_write_byte(u32 address, u8 value) {
@@ -205,6 +185,26 @@ BusMainTableSet bus_main_common_set() {
 void bus_main_select_map(const BusMainTableSet& set) {
     bus_main_pages = with_all_patch_pages(set);
     rom_banks = {};
+}
+
+u8 bus_main_vdp_read_byte(u32 address) {
+    if (is_port(address, vdp_control_port))
+        return bus_byte_of_word(vdp_read_status(), address);
+    if (address == vdp_vcounter_port)
+        return vdp_read_vcounter();
+    if (address == vdp_hcounter_port)
+        return vdp_read_hcounter();
+    return 0;
+}
+
+u16 bus_main_vdp_read_word(u32 address) {
+    if (is_port(address, vdp_control_port))
+        return vdp_read_status();
+    if (is_port(address, vdp_data_port))
+        return vdp_read_data();
+    if (address == vdp_vcounter_port || address == vdp_hcounter_port)
+        return vdp_read_vcounter() << 8 | vdp_read_hcounter();
+    return 0;
 }
 
 u8 bus_main_read_byte(u32 address) {

@@ -54,6 +54,11 @@ BusMainTableSet bus_main_common_set();
 extern const BusReadPage bus_main_unmapped_read;
 extern const BusWritePage bus_main_unmapped_write;
 
+// Reads of the VDP's page. The Z80 sees the same status and counters.
+constexpr u32 bus_main_vdp_base = 0xC00000;
+u8 bus_main_vdp_read_byte(u32 address);
+u16 bus_main_vdp_read_word(u32 address);
+
 u8 bus_main_read_byte(u32 address);
 u16 bus_main_read_word(u32 address);
 void bus_main_write_byte(u32 address, u8 value);

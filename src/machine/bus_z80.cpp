@@ -16,10 +16,9 @@ namespace {
 
 constexpr u16 ram_end = 0x4000; // the 8 KB appear twice
 constexpr u16 bank_register_last = 0x60FF;
+constexpr u16 vdp_base = 0x7F00;
 constexpr u16 vdp_data_last = 0x7F03;
 constexpr u16 vdp_status_first = 0x7F04;
-constexpr u16 vdp_vcounter_port = 0x7F08;
-constexpr u16 vdp_hcounter_port = 0x7F09;
 constexpr u16 psg_port = 0x7F11;
 constexpr u16 window_mask = 0x7FFF;
 
@@ -69,20 +68,10 @@ bool is_vdp_status(u16 address) {
     return (address & ~3) == vdp_status_first;
 }
 
-u8 vdp_port_read_byte(u16 address) {
-    if (is_vdp_status(address))
-        return bus_byte_of_word(vdp_read_status(), address);
-    if (address == vdp_vcounter_port)
-        return vdp_read_vcounter();
-    return address == vdp_hcounter_port ? vdp_read_hcounter() : 0;
-}
-
-u16 vdp_port_read_word(u16 address) {
-    if (is_vdp_status(address))
-        return vdp_read_status();
-    if (address == vdp_vcounter_port || address == vdp_hcounter_port)
-        return vdp_read_vcounter() << 8 | vdp_read_hcounter();
-    return 0;
+// The Z80 reads what the 68000 does, except for the data port.
+template <typename T, T (*read)(u32)>
+T vdp_port_read(u16 address) {
+    return address > vdp_data_last ? read(bus_main_vdp_base + address - vdp_base) : 0;
 }
 
 template <typename T, void (*write_data)(T)>
@@ -111,8 +100,9 @@ struct Area {
 constexpr Area ram{ram_read, ram_write, read_pair<ram_read>, write_pair<ram_write>};
 constexpr Area fm{fm_read<u8>, fm_write, fm_read<u16>, write_pair<fm_write>};
 constexpr Area bank{bank_read<u8>, bank_write<u8>, bank_read<u16>, bank_write<u16>};
-constexpr Area vdp{vdp_port_read_byte, vdp_port_write<u8, vdp_write_data_byte>, vdp_port_read_word,
-                   vdp_port_write<u16, vdp_write_data_word>};
+constexpr Area vdp{
+    vdp_port_read<u8, bus_main_vdp_read_byte>, vdp_port_write<u8, vdp_write_data_byte>,
+    vdp_port_read<u16, bus_main_vdp_read_word>, vdp_port_write<u16, vdp_write_data_word>};
 constexpr Area window{window_read, window_write, read_pair<window_read>, write_pair<window_write>};
 
 constexpr u32 area_size = 0x1000;
