@@ -28,11 +28,8 @@ constexpr u32 psg_port = 0xC00011;
 
 BusRomBanks rom_banks{};
 
-u8 bus_main_unmapped_read_byte(u32) {
-    return 0;
-}
-
-u16 bus_main_unmapped_read_word(u32) {
+template <typename T>
+T bus_unmapped_read(u32) {
     return 0;
 }
 
@@ -116,13 +113,10 @@ void bus_main_vdp_write_word(u32 address, u16 value) {
         vdp_write_control(value);
 }
 
-constexpr BusReadPage unmapped_read{bus_main_unmapped_read_byte, bus_main_unmapped_read_word};
-constexpr BusWritePage unmapped_write{bus_ignore_write<u8>, bus_ignore_write<u16>};
-
 constexpr BusMainTableSet make_empty_set() {
     BusMainTableSet set{};
-    set.read.fill(unmapped_read);
-    set.write.fill(unmapped_write);
+    set.read.fill({bus_unmapped_read<u8>, bus_unmapped_read<u16>});
+    set.write.fill({bus_ignore_write<u8>, bus_ignore_write<u16>});
     return set;
 }
 
@@ -169,9 +163,6 @@ void report_write(u32 address, u32 size) {
 }
 
 } // namespace
-
-constinit const BusReadPage bus_main_unmapped_read = unmapped_read;
-constinit const BusWritePage bus_main_unmapped_write = unmapped_write;
 
 constinit const BusMainTableSet bus_main_genesis_set =
     make_genesis_set(std::make_integer_sequence<u32, rom_page_count>());

@@ -50,10 +50,6 @@ extern const BusMainTableSet bus_main_genesis_set;
 // set from this, its own handlers and pages of the Genesis set.
 BusMainTableSet bus_main_common_set();
 
-// Reads of 0 and writes that do nothing.
-extern const BusReadPage bus_main_unmapped_read;
-extern const BusWritePage bus_main_unmapped_write;
-
 // Reads of the VDP's page. The Z80 sees the same status and counters.
 constexpr u32 bus_main_vdp_base = 0xC00000;
 u8 bus_main_vdp_read_byte(u32 address);

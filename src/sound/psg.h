@@ -51,8 +51,7 @@ void psg_render(SoundBuffers dest, int count);
 // Any values are safe.
 void psg_restore_registers(PSGRegisters registers);
 
-// The stored form of the whole chip. Reading checks it.
-constexpr std::size_t psg_record_size = 96;
+// The stored form of the whole chip, in 96 bytes. Reading checks it.
 void psg_describe(Record& record, PSGState& state);
 
 // Takes over a state that was read into a copy, at whatever rate it was made.

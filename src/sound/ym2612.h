@@ -144,8 +144,7 @@ YM2612Snapshot ym2612_copy_registers();
 // Resets the chip and writes every register, for states that hold nothing more.
 void ym2612_replay_registers(const YM2612Snapshot& snapshot);
 
-// The stored form of the whole chip. Reading checks it.
-constexpr std::size_t ym2612_record_size = 5328;
+// The stored form of the whole chip, in 5328 bytes. Reading checks it.
 void ym2612_describe(Record& record, YM2612Chip& chip);
 
 // Takes over a chip that was read into a copy. The running chip's timing stays, and a record that

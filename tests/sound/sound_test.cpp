@@ -8,6 +8,9 @@ namespace {
 
 using testing::Each;
 
+constexpr std::size_t ym2612_record_size = 5328;
+constexpr std::size_t psg_record_size = 96;
+
 class Sound : public SoundTest {
 protected:
     // Both chips' records, the PSG's last.

@@ -114,7 +114,6 @@ inline void z80_set_odometer(Z80Context& context, u32 cycles) {
 }
 
 // During a slice the getters give -1 and the setters do nothing. They also work on a copy.
-int z80_get_pc(const Z80Registers& registers);
 int z80_get_af(const Z80Registers& registers);
 int z80_get_af2(const Z80Registers& registers);
 void z80_set_pc(Z80Registers& registers, u32 pc);
@@ -123,7 +122,6 @@ void z80_set_af2(Z80Registers& registers, u16 value);
 
 // The stored form: the 92-byte register block and the two reserved words. It does not hold PC,
 // which a state stores apart: reading leaves `pc` as it is.
-constexpr std::size_t z80_record_size = 100;
 void z80_describe(Record& record, Z80Registers& registers);
 
 // Takes over registers that were read into a copy.
