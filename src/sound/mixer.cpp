@@ -7,39 +7,28 @@ namespace {
 
 constexpr int lines_ntsc = 262;
 
-struct FrameLength {
-    int rate;
-    int ntsc;
-    int pal;
-};
-
-// The reference rate is the first.
-constexpr std::array<FrameLength, 3> frame_lengths{{
-    {sound_reference_rate, 735, sound_max_frame_samples},
-    {22050, 368, 441},
-    {11025, 184, 220},
-}};
-
 SoundAccumulator scratch_left;
 SoundAccumulator scratch_right;
 
-const FrameLength& frame_length(int rate) {
-    const auto* found = std::ranges::find(frame_lengths, rate, &FrameLength::rate);
-    return found == frame_lengths.end() ? frame_lengths.front() : *found;
+// At 60 Hz the length is rounded up, and at 50 Hz down.
+constexpr int frame_samples(int rate, bool pal) {
+    return pal ? rate / 50 : (rate + 59) / 60;
 }
+
+static_assert(frame_samples(sound_reference_rate, true) == sound_max_frame_samples);
 
 } // namespace
 
 int sound_checked_rate() {
-    sound_rate = frame_length(sound_rate).rate;
+    if (std::ranges::count(sound_rates, sound_rate) == 0)
+        sound_rate = sound_reference_rate;
     return sound_rate;
 }
 
 void sound_build_slices(bool pal) {
     const int lines = pal ? sound_max_lines : lines_ntsc;
-    const auto region = pal ? &FrameLength::pal : &FrameLength::ntsc;
-    const int reference_samples = frame_length(sound_reference_rate).*region;
-    sound_frame_samples = frame_length(sound_checked_rate()).*region;
+    const int reference_samples = frame_samples(sound_reference_rate, pal);
+    sound_frame_samples = frame_samples(sound_checked_rate(), pal);
 
     const auto start = [lines](int line, int samples) {
         return std::min(line, lines) * samples / lines;
