@@ -128,7 +128,8 @@ Progress first_quarter(Cpu& cpu) {
         cpu.pair<op.p, hl>() += op.q == 0 ? 1 : -1;
         return cpu.charge(6);
     } else if constexpr (op.z == 4 || op.z == 5) {
-        return count < op.y, hl, op.z == 4 ? increment : decrement > (cpu);
+        constexpr auto change = op.z == 4 ? increment : decrement;
+        return count<op.y, hl, change>(cpu);
     } else if constexpr (op.z == 6) {
         return load_immediate<op.y, hl>(cpu);
     } else {

@@ -130,8 +130,11 @@ bool block_step(Cpu& cpu) {
 }
 
 // A repeating form is not fetched again, and only the end of the slice interrupts it.
-template <Block kind, int direction, bool repeats>
+template <Opcode op>
 Progress block(Cpu& cpu) {
+    constexpr Block kind{op.z};
+    constexpr int direction = op.q == 0 ? 1 : -1;
+    constexpr bool repeats = op.p == 3;
     while (block_step<kind, direction, repeats>(cpu) && repeats) {
         cpu.budget -= 21;
         if (cpu.budget < 0) {
@@ -150,7 +153,7 @@ struct ExtendedInstructions {
         if constexpr (op.x == 1)
             return second_quarter<op>(cpu);
         else if constexpr (op.x == 2 && op.y >= 4 && op.z < 4)
-            return block < Block{op.z}, op.q == 0 ? 1 : -1, op.p == 3 > (cpu);
+            return block<op>(cpu);
         else
             return undefined(cpu);
     }
