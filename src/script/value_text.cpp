@@ -17,6 +17,10 @@ constexpr std::string_view ellipsis = "...";
 // For a table's key and value, and what is made of them.
 constexpr int slots_for_a_value = 4;
 
+// Deeper tables are shown by their address. Lua's own stack would allow some thousands of levels,
+// which the C stack need not.
+constexpr std::size_t deepest_nesting = 200;
+
 // An entry of a path, which goes again when an error unwinds.
 class PathStep {
 public:
@@ -88,9 +92,9 @@ private:
     }
 
     void add_table(int index) {
-        if (!lua_checkstack(lua_, slots_for_a_value))
-            return add_address(index);
         std::vector<const void*>& path = script_.table_path;
+        if (path.size() >= deepest_nesting || !lua_checkstack(lua_, slots_for_a_value))
+            return add_address(index);
         const void* const identity = lua_topointer(lua_, index);
         if (const auto levels = path.end() - std::ranges::find(path, identity); levels > 0)
             return add(levels == 1 ? "table:parent" : "table:parent^" + std::to_string(levels));

@@ -48,6 +48,8 @@ TEST_F(Desktop, ShowsEachPixelFormatScaledOnBlack) {
 }
 
 TEST(KeyMap, ScanCodesGoByPlaceAndVirtualKeysByLayout) {
+    // The keyboard that every key event names belongs to the application.
+    test::start_offscreen();
     const struct {
         const char* what;
         int qt_key;

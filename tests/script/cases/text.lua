@@ -46,6 +46,9 @@ local deep, wide = {}, {}
 for _ = 1, 10000 do deep = {deep} end
 for _ = 1, 100 do wide = {wide, wide} end
 same({tostring(deep):match("table:0x") ~= nil, #tostring(wide)}, {true, 65533})
+local endless = {}
+endless.__tostring = function() return {setmetatable({}, endless)} end
+same(tostring(setmetatable({}, endless)):match("table:0x") ~= nil, true)
 local failing = {setmetatable({}, {__tostring = function() error("no text") end})}
 raises("no text", tostring, failing)
 failing[1] = 1
