@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include "machine/cartridge.h"
+#include "support/platform_rig.h"
+#include "tools/patch/code.h"
+#include "tools/patch/table.h"
+#include "tools/tools_hooks.h"
+
+namespace kesh::test {
+namespace {
+
+class PatchCodes : public testing::Test, protected PlatformRig {
+protected:
+    PatchCodes() {
+        tools_init();
+        Bytes rom = idle_rom(0x1000);
+        for (std::size_t index = 0x200; index < rom.size(); ++index)
+            rom[index] = static_cast<u8>(index);
+        rom_bytes = rom;
+        open_game("game.bin", rom);
+    }
+    ~PatchCodes() override { cheat_set_codes({}); }
+
+    static Bytes rom_now() {
+        Bytes bytes;
+        for (u32 address = 0; address < rom_size; ++address)
+            bytes.push_back(rom_byte(address));
+        return bytes;
+    }
+
+    Bytes rom_bytes;
+
+private:
+    Override<ToolsHooks> hooks_{tools_hooks, tools_hooks};
+};
+
+TEST_F(PatchCodes, TheRomComesBackWholeAlsoFromAnOddAddress) {
+    cheat_set_codes({{"000301:ABCD", "odd", true}, {"000400:1234", "even", true}});
+    cheat_apply_all();
+    EXPECT_EQ(rom_byte(0x301), 0xAB);
+    EXPECT_EQ(rom_byte(0x302), 0xCD);
+    EXPECT_EQ(rom_byte(0x400), 0x12);
+    cheat_restore_rom();
+    EXPECT_EQ(rom_now(), rom_bytes);
+}
+
+TEST_F(PatchCodes, OnlyCodesThatDecodeAreWritten) {
+    struct Case {
+        std::string_view code;
+        bool decodes;
+    };
+    for (const Case& each :
+         {Case{"000300:ABCD", true}, Case{"00030G:ABCD", false}, Case{"0003:00ABCD", false},
+          Case{"SCRA-BJX0", true}, Case{"UUUU-UUUU", false}}) {
+        EXPECT_EQ(cheat_decode(each.code).has_value(), each.decodes) << each.code;
+        cheat_set_codes({{std::string(each.code), "", true}});
+        cheat_apply_all();
+        cheat_set_codes({});
+    }
+    EXPECT_EQ(rom_now(), rom_bytes);
+    // A code that decodes does reach the ROM.
+    cheat_set_codes({{"000300:ABCD", "", true}});
+    cheat_apply_all();
+    EXPECT_EQ(rom_byte(0x300), 0xAB);
+}
+
+TEST_F(PatchCodes, ThePatFileIsRewrittenOnlyForChangesAndKeepsItsOtherLines) {
+    const std::string text = "; my notes\r\n000300:ABCD\tfirst\r\nnot a code\r\n";
+    const Path pat = write("game.pat", text);
+    cheat_load_pat();
+    ASSERT_EQ(patch_codes().size(), 1U);
+    EXPECT_EQ(patch_codes()[0].name, "first");
+
+    ASSERT_TRUE(cheat_save_pat());
+    EXPECT_EQ(text_contents(pat), text);
+
+    std::vector<PatchCode> codes = patch_codes();
+    codes.push_back({"000400:1234", "second"});
+    cheat_set_codes(codes);
+    ASSERT_TRUE(cheat_save_pat());
+    EXPECT_EQ(text_contents(pat),
+              "; my notes\r\n000300:ABCD\tfirst\r\nnot a code\r\n000400:1234\tsecond\r\n");
+}
+
+} // namespace
+} // namespace kesh::test

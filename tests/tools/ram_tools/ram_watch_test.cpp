@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include "support/platform_rig.h"
+#include "tools/ram_watch/files.h"
+#include "tools/ram_watch/format.h"
+#include "tools/ram_watch/list.h"
+#include "tools/tools_hooks.h"
+
+namespace kesh::test {
+namespace {
+
+class RamWatch : public testing::Test, protected PlatformRig {
+protected:
+    RamWatch() {
+        tools_init();
+        start_genesis(idle_rom());
+        ramwatch_remove(0, ramwatch_capacity);
+        ramwatch_changed = false;
+    }
+    ~RamWatch() override {
+        ramwatch_remove(0, ramwatch_capacity);
+        ramwatch_changed = false;
+        ramwatch_file.clear();
+    }
+
+    static RamWatchEntry watch(u32 address, std::string note = "") {
+        return {address, DataSize::word, DataType::unsigned_int, std::move(note)};
+    }
+
+private:
+    Override<ToolsHooks> hooks_{tools_hooks, tools_hooks};
+};
+
+TEST_F(RamWatch, FilesKeepTheirEntriesAndNotesWhole) {
+    const std::vector<RamWatchEntry> entries{
+        watch(0xFF0004, "crane x"),
+        {0, DataSize::separator, DataType::separator, "----"},
+        {0xFFFFFE, DataSize::dword, DataType::hex, "a\tpasted\nnote"},
+    };
+    const std::optional<WatchFile> file =
+        ramwatch_parse(ramwatch_format(SystemMode::genesis, entries));
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->unreadable, 0U);
+    ASSERT_EQ(file->entries.size(), 3U);
+    EXPECT_EQ(file->entries[0], entries[0]);
+    EXPECT_EQ(file->entries[1], entries[1]);
+    EXPECT_EQ(file->entries[2].note, "a pasted note");
+}
+
+TEST_F(RamWatch, TheCountOfAFileIsNotTrusted) {
+    const std::string two_lines = "00000\t00FF0004\tw\tu\t0\tx\n00001\t00FF0006\tw\tu\t0\ty\n";
+    struct Case {
+        std::string text;
+        std::optional<std::size_t> entries;
+        std::size_t unreadable = 0;
+    };
+    const Case cases[] = {
+        {"0\n2\n" + two_lines, 2},
+        {"0\n1\n" + two_lines, 1},               // a count below the lines
+        {"0\n99999\n" + two_lines, 2, 99997},    // and above them
+        {"0\n3\n00000\tzz\n" + two_lines, 2, 1}, // a line that is no entry
+        {"0\n-1\n" + two_lines, std::nullopt},
+        {"0\nmany\n" + two_lines, std::nullopt},
+        {"0\n", std::nullopt},
+    };
+    for (const Case& each : cases) {
+        const std::optional<WatchFile> file = ramwatch_parse(each.text);
+        ASSERT_EQ(file.has_value(), each.entries.has_value()) << each.text;
+        if (file) {
+            EXPECT_EQ(file->entries.size(), *each.entries) << each.text;
+            EXPECT_EQ(file->unreadable, each.unreadable) << each.text;
+        }
+    }
+}
+
+TEST_F(RamWatch, AFullListAndADuplicateAreRefused) {
+    for (u32 index = 0; index < ramwatch_capacity; ++index)
+        ASSERT_TRUE(ramwatch_append(watch(0xFF0000 + 2 * index)));
+    EXPECT_FALSE(ramwatch_append(watch(0xFFF000)));
+    EXPECT_FALSE(ramwatch_append_separator());
+    ramwatch_remove(0, 1);
+    EXPECT_FALSE(ramwatch_append(watch(0xFF0002)));
+    EXPECT_TRUE(ramwatch_append(watch(0xFFF000)));
+    EXPECT_EQ(ramwatch_entries().size(), ramwatch_capacity);
+}
+
+TEST_F(RamWatch, AFailedSaveSaysSoAndKeepsTheEditsUnsaved) {
+    ramwatch_append(watch(0xFF0004));
+    ramwatch_file = (*this / "no directory/list.wch").native();
+    EXPECT_FALSE(ramwatch_save());
+    EXPECT_TRUE(ramwatch_changed);
+
+    ramwatch_file = (*this / "list.wch").native();
+    EXPECT_TRUE(ramwatch_save());
+    EXPECT_FALSE(ramwatch_changed);
+    const std::optional<WatchFile> file = ramwatch_parse(text_contents(*this / "list.wch"));
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->entries, ramwatch_entries());
+}
+
+TEST_F(RamWatch, AnAppendedFileJoinsTheListButNotItsName) {
+    write("other.wch", ramwatch_format(SystemMode::genesis, std::vector{watch(0xFF0010, "other")}));
+    write("mine.wch", ramwatch_format(SystemMode::genesis, std::vector{watch(0xFF0004, "mine")}));
+    ASSERT_TRUE(ramwatch_load((*this / "mine.wch").native(), WatchLoad::replace));
+    EXPECT_FALSE(ramwatch_changed);
+
+    ASSERT_TRUE(ramwatch_load((*this / "other.wch").native(), WatchLoad::append));
+    EXPECT_EQ(ramwatch_file, (*this / "mine.wch").native());
+    EXPECT_TRUE(ramwatch_changed);
+    ASSERT_EQ(ramwatch_entries().size(), 2U);
+
+    // Replacing a changed list asks first; declining keeps it.
+    host.dialogs.answers = {Answer::cancel};
+    EXPECT_FALSE(ramwatch_load((*this / "other.wch").native(), WatchLoad::replace));
+    EXPECT_EQ(ramwatch_entries().size(), 2U);
+}
+
+} // namespace
+} // namespace kesh::test
