@@ -1,7 +1,7 @@
 #include "frontend/script/script_windows.h"
 
 #include <algorithm>
-#include <ranges>
+#include <iterator>
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -156,8 +156,8 @@ Status gui_open_script_window(std::string_view name, std::string_view directory,
 
 void gui_close_script_windows() {
     std::vector<int> ids;
-    for (const ScriptWindow* const window : script_window_list | std::views::reverse)
-        ids.push_back(window->id());
+    std::ranges::transform(script_window_list.rbegin(), script_window_list.rend(),
+                           std::back_inserter(ids), &ScriptWindow::id);
     // By their ids, since an exit function may close other windows.
     for (const int id : ids) {
         tell_window<&ScriptWindow::close>(id);
