@@ -8,8 +8,10 @@
 #include "frontend/command_line.h"
 #include "frontend/config/config.h"
 #include "frontend/main_loop.h"
+#include "frontend/netplay/netplay.h"
 #include "frontend/script/script_windows.h"
 #include "frontend/tools/ram_tools.h"
+#include "host/netplay_client.h"
 #include "machine/system.h"
 #include "media/archive/tempfile.h"
 #include "media/directories.h"
@@ -72,6 +74,7 @@ Application::Application(const Path& program_dir) {
         cmdline_report(read.error());
     started = true;
     window_.show();
+    gui_bind_netplay();
     apply_priority();
     gui_offer_splice_recovery();
     osd_show_message("   Kesh Initialized");
@@ -99,6 +102,7 @@ void gui_shutdown() {
     if (gym_playing)
         gym_stop_playing();
     rom_free();
+    netplay_unbind();
     tempfile_release_all();
 }
 

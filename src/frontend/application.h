@@ -3,6 +3,7 @@
 
 #include "base/file.h"
 #include "frontend/main_window.h"
+#include "frontend/tool_query.h"
 #include "host/desktop/desktop_host.h"
 
 namespace kesh {
@@ -20,6 +21,7 @@ public:
 private:
     MainWindow window_;
     DesktopHost host_{window_};
+    ToolQueryServer tool_query_;
 };
 
 // Puts on the disk all that must outlast the process: the movie, the battery RAM, the dumps and the

@@ -144,6 +144,7 @@ void game_disown_saves(bool clear) {
 }
 
 void rom_free() {
+    gui_netplay_game_running = false;
     close_game();
     tempfile_release_purpose("rom");
     game_show_title();

@@ -16,8 +16,10 @@ inline std::array<std::string, 20> rom_recent_list;
 // The filter last chosen in the Open ROM dialog, from 1.
 inline int rom_open_filter_index = 1;
 
-// While it is set, games start without battery RAM.
+// While the netplay client's dialog is open. Games then start without battery RAM.
 inline bool gui_netplay_active = false;
+// While a netplay game runs. Closing the game clears it.
+inline bool gui_netplay_game_running = false;
 
 // Closes the movie and the running game, resets the counters and starts the game of a file or an
 // "archive|member". `forced` holds over what the file seems to be.

@@ -1,10 +1,13 @@
 // Opening and closing games, and leaving Kesh.
 #include "frontend/commands/command_table.h"
 #include "frontend/main_loop.h"
+#include "frontend/netplay/netplay.h"
 #include "frontend/open_file.h"
+#include "frontend/screen_mode.h"
 #include "frontend/script/script_windows.h"
 #include "media/game.h"
 #include "media/movie/movie.h"
+#include "platform/audio/gym_player.h"
 #include "platform/audio/sound_output.h"
 #include "tools/ram_watch/files.h"
 
@@ -26,6 +29,19 @@ void gui_close() {
         gui_running = false;
 }
 
+void close_game() {
+    if (gui_netplay_game_running)
+        gui_leave_full_screen();
+    rom_free();
+}
+
+void start_netplay() {
+    gui_leave_full_screen();
+    if (gym_playing)
+        gym_stop_playing();
+    netplay_start();
+}
+
 } // namespace
 
 Commands game_commands() {
@@ -33,7 +49,8 @@ Commands game_commands() {
     return {
         {open_rom, rom_open_dialog},
         {{recent_rom_first, recent_rom_last}, open_recent_rom},
-        {close_rom, rom_free},
+        {close_rom, close_game},
+        {netplay, start_netplay},
         {quit, gui_close},
     };
 }

@@ -1,4 +1,5 @@
 #include "frontend/menus/menus.h"
+#include "host/netplay_client.h"
 #include "media/directories.h"
 #include "media/game.h"
 #include "media/rom_file.h"
@@ -74,7 +75,7 @@ Menu menu_file() {
         menu_item("&Open ROM", "Open Rom", open_rom),
         menu_item("&Close ROM", "Free Rom", close_rom),
         menu_item("&Boot CD", boot_cd),
-        menu_item("&Netplay", netplay),
+        menu_item("&Netplay", netplay).only_if(netplay_bound),
         menu_separator(),
         menu_item("&Game Genie", game_genie),
         menu_separator(),

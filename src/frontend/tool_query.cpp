@@ -1,0 +1,138 @@
+#include "frontend/tool_query.h"
+
+#include <cstdlib>
+
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QPointer>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "base/byte_order.h"
+#include "base/language.h"
+#include "cpu/m68k/m68k.h"
+#include "frontend/main_loop.h"
+#include "host/host.h"
+#include "machine/bus_z80.h"
+#include "machine/cartridge.h"
+#include "platform/video/osd.h"
+
+namespace kesh {
+
+namespace {
+
+constexpr std::size_t request_size = 8;
+constexpr std::size_t title_capacity = 1024;
+
+s64 address_of(const void* memory) {
+    return static_cast<s64>(reinterpret_cast<std::uintptr_t>(memory));
+}
+
+// Tools read the title from here, so it must stay where it is until the next question.
+std::string& title_buffer() {
+    static std::string title;
+    return title;
+}
+
+s64 about_kesh(u32 item) {
+    switch (item) {
+    case 0: return 4;
+    case 1: {
+        std::string& title = title_buffer();
+        title = host().display.title().substr(0, title_capacity);
+        return address_of(title.c_str());
+    }
+    case 2: return 5;
+    case 3: return 0x2000A;
+    default: return -1;
+    }
+}
+
+// What a tool may use when only the same user can reach the directory.
+bool is_private_directory(const Path& directory) {
+    struct stat status {};
+    return lstat(directory.c_str(), &status) == 0 && S_ISDIR(status.st_mode) &&
+           status.st_uid == getuid() && (status.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+}
+
+bool from_same_user(const QLocalSocket& socket) {
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    return getsockopt(static_cast<int>(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED,
+                      &peer, &size) == 0 &&
+           peer.uid == getuid();
+}
+
+void answer(const QPointer<QLocalSocket>& socket) {
+    while (socket && socket->bytesAvailable() >= static_cast<qint64>(request_size)) {
+        u8 request[request_size];
+        socket->read(reinterpret_cast<char*>(request), request_size);
+        osd_show_message(gui_translate("Communicating", "Communicating ..."));
+        u8 reply[8];
+        store_le<u64>(reply, static_cast<u64>(gui_answer_tool_query(load_le<u32>(request),
+                                                                    load_le<u32>(request + 4))));
+        socket->write(reinterpret_cast<const char*>(reply), sizeof reply);
+    }
+}
+
+void serve(QLocalSocket* socket) {
+    if (!from_same_user(*socket)) {
+        socket->abort();
+        socket->deleteLater();
+        return;
+    }
+    QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    // Nothing is answered inside a frame, when the memory is half-way through a change.
+    QObject::connect(socket, &QLocalSocket::readyRead, socket,
+                     [socket] { gui_post([target = QPointer(socket)] { answer(target); }); });
+}
+
+} // namespace
+
+s64 gui_answer_tool_query(u32 category, u32 item) {
+    if (category == 0)
+        return about_kesh(item);
+    if (item > 3 || category > 4)
+        return -1;
+    const s64 rows[4][4] = {
+        {address_of(m68k_work_ram.data()), m68k_work_ram.size(), 1, -1},
+        {address_of(z80_ram.data()), z80_ram.size(), 0, -1},
+        {address_of(rom_image.data()), 0, rom_size, -1},
+        {0, rom_loaded ? 1 : 0, 0, -1},
+    };
+    return rows[category - 1][item];
+}
+
+std::optional<Path> gui_tool_query_socket_path(s64 pid) {
+    const char* const runtime = std::getenv("XDG_RUNTIME_DIR");
+    const Path directory = runtime && *runtime ? Path(runtime) / "kesh"
+                                               : Path("/tmp") / ("kesh-" + std::to_string(getuid()));
+    mkdir(directory.c_str(), S_IRWXU);
+    if (!is_private_directory(directory))
+        return std::nullopt;
+    return directory / ("query-" + std::to_string(pid));
+}
+
+ToolQueryServer::ToolQueryServer() {
+    const std::optional<Path> path = gui_tool_query_socket_path(getpid());
+    if (!path)
+        return;
+    server_ = std::make_unique<QLocalServer>();
+    server_->setSocketOptions(QLocalServer::UserAccessOption);
+    const QString name = QString::fromStdString(path->native());
+    // Left behind by an earlier process of the same number.
+    QLocalServer::removeServer(name);
+    if (!server_->listen(name)) {
+        server_.reset();
+        return;
+    }
+    QObject::connect(server_.get(), &QLocalServer::newConnection, [server = server_.get()] {
+        while (QLocalSocket* const socket = server->nextPendingConnection())
+            serve(socket);
+    });
+}
+
+ToolQueryServer::~ToolQueryServer() = default;
+
+} // namespace kesh
