@@ -59,8 +59,8 @@ bool is_private_directory(const Path& directory) {
 bool from_same_user(const QLocalSocket& socket) {
     ucred peer{};
     socklen_t size = sizeof peer;
-    return getsockopt(static_cast<int>(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED,
-                      &peer, &size) == 0 &&
+    return getsockopt(static_cast<int>(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer,
+                      &size) == 0 &&
            peer.uid == getuid();
 }
 
@@ -106,8 +106,9 @@ s64 gui_answer_tool_query(u32 category, u32 item) {
 
 std::optional<Path> gui_tool_query_socket_path(s64 pid) {
     const char* const runtime = std::getenv("XDG_RUNTIME_DIR");
-    const Path directory = runtime && *runtime ? Path(runtime) / "kesh"
-                                               : Path("/tmp") / ("kesh-" + std::to_string(getuid()));
+    const Path directory = runtime && *runtime
+                               ? Path(runtime) / "kesh"
+                               : Path("/tmp") / ("kesh-" + std::to_string(getuid()));
     mkdir(directory.c_str(), S_IRWXU);
     if (!is_private_directory(directory))
         return std::nullopt;

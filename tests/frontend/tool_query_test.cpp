@@ -1,14 +1,13 @@
 // The real program, offscreen, asked by an outside tool where its memory lies.
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QThread>
+#include <gmock/gmock.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <sys/un.h>
 #include <unistd.h>
-
-#include <QDeadlineTimer>
-#include <QProcess>
-#include <QThread>
-#include <gmock/gmock.h>
 
 #include "base/byte_order.h"
 #include "demo/demo_ram.h"
@@ -119,9 +118,17 @@ TEST_F(ToolQuery, TellsWhereTheWorkRamIsAndWhatTheGameWroteThere) {
         u32 category, item;
         s64 answer;
     } table[] = {
-        {0, 0, 4},  {0, 2, 5},  {0, 3, 0x2000A}, {1, 2, 1}, {1, 3, -1},
-        {2, 1, 8192}, {3, 2, static_cast<s64>(test::fixture("demo.bin").size())},
-        {4, 1, 1},  {4, 4, -1}, {5, 0, -1},      {0xFFFFFFFF, 1, -1},
+        {0, 0, 4},
+        {0, 2, 5},
+        {0, 3, 0x2000A},
+        {1, 2, 1},
+        {1, 3, -1},
+        {2, 1, 8192},
+        {3, 2, static_cast<s64>(test::fixture("demo.bin").size())},
+        {4, 1, 1},
+        {4, 4, -1},
+        {5, 0, -1},
+        {0xFFFFFFFF, 1, -1},
     };
     for (const auto& [category, item, expected] : table)
         EXPECT_EQ(ask(category, item), expected) << category << ", " << item;

@@ -47,10 +47,8 @@ void start_netplay() {
 Commands game_commands() {
     using enum CommandId;
     return {
-        {open_rom, rom_open_dialog},
-        {{recent_rom_first, recent_rom_last}, open_recent_rom},
-        {close_rom, close_game},
-        {netplay, start_netplay},
+        {open_rom, rom_open_dialog}, {{recent_rom_first, recent_rom_last}, open_recent_rom},
+        {close_rom, close_game},     {netplay, start_netplay},
         {quit, gui_close},
     };
 }
