@@ -201,6 +201,9 @@ TEST_F(NetplayGame, OnlyAGameFromKeshsOwnListIsPlayed) {
         QString message;
         run_dialog([&] {
             if (!std::exchange(joined, true)) {
+                // Kesh itself plays no other name, whoever calls back.
+                std::string name = game;
+                EXPECT_EQ(netplay_game_callback(name.data(), 2, 2), 1);
                 child<QLineEdit>("address")->setText("127.0.0.1:" + QString::number(port));
                 click("join");
             } else if (status().contains("isn't among")) {

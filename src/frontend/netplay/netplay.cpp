@@ -2,16 +2,13 @@
 
 #include <algorithm>
 #include <array>
-#include <utility>
 
 #include "base/text.h"
 #include "frontend/main_loop.h"
 #include "frontend/open_file.h"
-#include "frontend/screen_mode.h"
 #include "frontend/widgets/dialog.h"
 #include "host/host.h"
 #include "host/netplay_client.h"
-#include "machine/cartridge.h"
 #include "machine/controllers.h"
 #include "machine/system.h"
 #include "media/directories.h"

@@ -201,7 +201,8 @@ void NetplayDialog::start_game() {
 void NetplayDialog::on_data() {
     if (!link_ || stage_ == Stage::playing)
         return;
-    while (link_) {
+    // What follows the start of a game is the game's.
+    while (link_ && stage_ != Stage::playing) {
         const std::optional<Message> message = link_->take();
         if (!message)
             break;
