@@ -1,5 +1,6 @@
 #include "platform/platform_hooks.h"
 
+#include "base/language.h"
 #include "machine/frame.h"
 #include "machine/machine_hooks.h"
 #include "media/media_hooks.h"
@@ -14,6 +15,7 @@
 #include "platform/video/effects.h"
 #include "platform/video/osd.h"
 #include "platform/video/video_output.h"
+#include "segacd/segacd_hooks.h"
 
 namespace kesh {
 namespace {
@@ -57,6 +59,11 @@ void platform_init() {
     };
     media_hooks.counters_reset = forget_timeline;
     media_hooks.timeline_changed = forget_timeline;
+
+    segacd_hooks.track_loading = [](int track) {
+        osd_show_message_for(gui_translate_format("Loading track %02d MP3", track), 100);
+    };
+    segacd_hooks.stalling = sound_clear_buffer;
 }
 
 } // namespace kesh

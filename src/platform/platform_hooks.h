@@ -24,9 +24,6 @@ struct PlatformHooks {
     void (*draw_debug_screen)() = [] {};
     // A key that is no hotkey was typed while that screen is shown.
     void (*debug_key_pressed)(u32 scan_code) = [](u32) {};
-
-    // Bit 0 is the drive's red light and bit 1 its green one. Asked while a Sega CD runs.
-    u8 (*segacd_leds)() = [] { return u8{0}; };
 };
 
 inline PlatformHooks platform_hooks;
@@ -40,8 +37,8 @@ inline bool script_any_running = false;
 // Some script runs at turbo or maximum speed: messages and loaded states aren't shown at once.
 inline bool script_fast_request = false;
 
-// Fills the platform's share of media_hooks, and `sound_completed`, `frame_drawn` and
-// `screen_redrawn` of machine_hooks. It opens neither the video nor the sound output.
+// Fills the platform's share of media_hooks and segacd_hooks, and `sound_completed`, `frame_drawn`
+// and `screen_redrawn` of machine_hooks. It opens neither the video nor the sound output.
 void platform_init();
 
 } // namespace kesh

@@ -14,6 +14,7 @@
 #include "platform/video/osd_text.h"
 #include "platform/video/screen_canvas.h"
 #include "platform/video/video_output.h"
+#include "segacd/gate_array.h"
 #include "support/picture.h"
 
 namespace kesh {
@@ -282,7 +283,7 @@ TEST_F(Video, TheRecordingDotBlinksAndTheDrivesLightsShine) {
     EXPECT_EQ(lit, 32);
 
     const Override mode(system_mode, SystemMode::segacd);
-    platform_hooks.segacd_leds = [] { return u8{1}; };
+    const Override lights(segacd_led, u8{1});
     draw_display_alone();
     EXPECT_EQ(row(12, 222, 13), "????????RRRR?");
 }

@@ -8,10 +8,10 @@
 #include "machine/frame.h"
 #include "machine/system.h"
 #include "media/movie/movie.h"
-#include "platform/platform_hooks.h"
 #include "platform/video/osd.h"
 #include "platform/video/screen_canvas.h"
 #include "platform/video/video_output.h"
+#include "segacd/gate_array.h"
 
 namespace kesh {
 namespace {
@@ -199,10 +199,9 @@ void draw_light(int left, const Ink& ink) {
 }
 
 void osd_draw_segacd_leds() {
-    const u8 lights = platform_hooks.segacd_leds();
-    if (lights & 2)
+    if (segacd_led & 2)
         draw_light(12, led_green);
-    if (lights & 1)
+    if (segacd_led & 1)
         draw_light(20, red);
 }
 
