@@ -8,11 +8,15 @@
 
 namespace kesh {
 
+// Before a movie of a Sega CD game starts, the user is asked to switch on the settings that it
+// needs, and warned of missing audio tracks. Scripts skip that.
+enum class MovieQuestions { asked, skipped };
+
 // Plays a movie from a reset, read-only. Without a game it asks for one first.
-Status gui_play_movie(std::string_view name);
+Status gui_play_movie(std::string_view name, MovieQuestions questions = MovieQuestions::asked);
 
 // The same through the Play Movie and Record New Movie dialogs.
-Status gui_choose_and_play_movie();
+Status gui_choose_and_play_movie(MovieQuestions questions = MovieQuestions::asked);
 Status gui_record_new_movie();
 
 } // namespace kesh

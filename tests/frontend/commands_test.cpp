@@ -1,9 +1,14 @@
+#include <memory>
+
+#include <QAbstractButton>
+#include <QMessageBox>
 #include <gmock/gmock.h>
 
 #include "demo/demo_ram.h"
 #include "frontend/application_test.h"
 #include "frontend/main_loop.h"
 #include "frontend/open_file.h"
+#include "frontend/open_movie.h"
 #include "host/host.h"
 #include "machine/cartridge.h"
 #include "machine/country.h"
@@ -13,9 +18,14 @@
 #include "media/movie/movie.h"
 #include "platform/audio/sound_output.h"
 #include "platform/video/osd.h"
+#include "segacd/cdda.h"
+#include "segacd/disc/disc.h"
+#include "segacd/pcm.h"
+#include "segacd/system_segacd.h"
 #include "sound/mixer.h"
 #include "sound/psg.h"
 #include "support/machine.h"
+#include "support/offscreen.h"
 
 namespace kesh {
 namespace {
@@ -130,11 +140,68 @@ TEST_F(Commanding, SoundOptionsReopenTheOutput) {
                           {toggle_soften_filter, "Low pass filter on and rate changed to 44100"},
                           {toggle_sound, "Sound Disabled"}});
     EXPECT_EQ(sound_frame_samples, 735);
-    EXPECT_FALSE(sound_playing() || psg_enabled);
+    EXPECT_FALSE(sound_playing() || psg_enabled || cdda_enabled);
+    EXPECT_TRUE(pcm_enabled) << "sound going off leaves the PCM chip as it was";
     run(toggle_stereo);
     EXPECT_FALSE(sound_playing());
+    pcm_enabled = false;
     run(toggle_sound);
-    EXPECT_TRUE(sound_playing() && psg_enabled);
+    EXPECT_TRUE(sound_playing() && psg_enabled && pcm_enabled && cdda_enabled);
+}
+
+// Gives the message boxes that come one after another these answers, and keeps their texts.
+void answer_boxes(std::shared_ptr<std::vector<std::string>> texts,
+                  std::vector<QMessageBox::StandardButton> answers) {
+    if (answers.empty())
+        return;
+    test::on_next_dialog([texts, answers](QWidget& dialog) mutable {
+        auto* const box = qobject_cast<QMessageBox*>(&dialog);
+        if (!box) {
+            dialog.close();
+            return;
+        }
+        texts->push_back(box->text().toStdString());
+        const QMessageBox::StandardButton answer = answers.front();
+        answers.erase(answers.begin());
+        answer_boxes(texts, answers);
+        box->button(answer)->click();
+    });
+}
+
+TEST_F(Commanding, ASegaCdMovieAsksForTheSettingsThatKeepItInStep) {
+    ASSERT_TRUE(movie_record({.path = "run.kmv"}));
+    advance(2);
+    movie_close();
+
+    const test::Override running(system_mode, SystemMode::segacd);
+    const test::Override pcm(pcm_enabled, false);
+    const test::Override synchro(segacd_perfect_synchro, false);
+    const test::Override missing(cdimage_audio_missing, true);
+    const auto texts = std::make_shared<std::vector<std::string>>();
+
+    answer_boxes(texts, {QMessageBox::Cancel});
+    Status played = gui_play_movie("run.kmv");
+    ASSERT_FALSE(played);
+    EXPECT_EQ(played.error().message, "") << "the user cancelled";
+    EXPECT_FALSE(pcm_enabled);
+    EXPECT_FALSE(movie_main.is_open());
+
+    answer_boxes(texts, {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel});
+    EXPECT_FALSE(gui_play_movie("run.kmv"));
+    EXPECT_TRUE(pcm_enabled);
+    EXPECT_FALSE(segacd_perfect_synchro);
+    EXPECT_FALSE(movie_main.is_open());
+    ASSERT_EQ(texts->size(), 4U);
+    EXPECT_THAT(texts->at(0), HasSubstr("\"PCM Audio\" option is off"));
+    EXPECT_THAT(texts->at(2), HasSubstr("\"Perfect SegaCD CPU Synchro\" option is off"));
+    EXPECT_THAT(texts->at(3), HasSubstr("missing the audio tracks"));
+
+    // Scripts aren't asked. This movie can't be read, which is told at once.
+    answer_boxes(texts, {QMessageBox::Cancel});
+    played = gui_play_movie("none.kmv", MovieQuestions::skipped);
+    ASSERT_FALSE(played);
+    EXPECT_NE(played.error().message, "");
+    EXPECT_EQ(texts->size(), 4U);
 }
 
 TEST_F(Commanding, RerecordsAMovieFromTheMenus) {

@@ -15,6 +15,7 @@
 #include "platform/audio/sound_output.h"
 #include "platform/input/pads.h"
 #include "platform/video/osd.h"
+#include "segacd/memory.h"
 #include "sound/mixer.h"
 #include "support/offscreen.h"
 
@@ -103,9 +104,11 @@ TEST_F(Config, ValuesThatCantBeUsedGiveWay) {
         {"Sound", "Rate", "0", "44100"},
         {"Sound", "Master Volume", "600", "88"},
         {"Sound", "Z80 State", "2", "1"},
+        {"Sound", "PCM Volume", "768", "256"},
         {"CPU", "Main SH2 Speed", "-20", "0"},
         {"CPU", "Prefered Country 1", "2", "0"},
         {"Options", "FrameCounterPosition", "80640", "5392"},
+        {"Options", "Ram Cart Size", "4", "3"},
         {"Input", "P1.Up", "8191", "200"},
         {"Input", "P1.A", "-1", "30"},
         {"Input", "P2.Type", "255", "19"},
@@ -139,6 +142,10 @@ TEST_F(Config, ReadingAppliesAndWritingKeepsTheRest) {
     EXPECT_EQ(result.get("General", "Later"), "1");
     EXPECT_EQ(result.get("Graphics", "Red Max"), "200");
     EXPECT_EQ(result.get("Input", "Load1Key"), "0,4,49");
+
+    restart_with("[Options]\nRam Cart Size=-1\n");
+    EXPECT_EQ(segacd_ram_cart_size, segacd_no_ram_cart);
+    EXPECT_EQ(written().get("Options", "Ram Cart Size"), "-1");
 }
 
 TEST_F(Config, AFailedWriteLeavesTheFileAndSaysSo) {

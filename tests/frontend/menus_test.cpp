@@ -51,6 +51,32 @@ TEST_F(Menus, EveryCheckMarkFollowsItsCommand) {
     }
 }
 
+// The Sega CD's switches are offered while no game runs, and the demo hides them.
+TEST_F(Menus, TheSegaCdSwitchesFollowTheirCommands) {
+    struct Switch {
+        Menu (*items)();
+        CommandId command;
+        const char* message;
+    };
+    for (const auto& [items, command, message] :
+         {Switch{menu_sound, CommandId::toggle_pcm, "PCM Sound Disabled"},
+          Switch{menu_sound, CommandId::toggle_cdda, "CD Audio Sound Disabled"},
+          Switch{menu_cpu, CommandId::toggle_segacd_sync, "SegaCD normal mode"}}) {
+        ASSERT_TRUE(marks_of(items).at(command)) << static_cast<int>(command);
+        run(command);
+        EXPECT_FALSE(marks_of(items).at(command)) << static_cast<int>(command);
+        EXPECT_EQ(osd_message(), message);
+        run(command);
+        EXPECT_TRUE(marks_of(items).at(command)) << static_cast<int>(command);
+    }
+    EXPECT_EQ(osd_message(), "SegaCD perfect synchro mode (slower)");
+
+    open_demo();
+    EXPECT_FALSE(find_item({"Sound", "PCM"}));
+    EXPECT_FALSE(find_item({"Sound", "CDDA"}));
+    EXPECT_FALSE(find_item({"CPU", "Perfect SegaCD Synchro"}));
+}
+
 TEST_F(Menus, ShowOnlyWhatLeadsSomewhere) {
     const MenuItem quit = menu_item("Quit", CommandId::quit);
     const Menu visible = menu_visible({

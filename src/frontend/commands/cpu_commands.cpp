@@ -1,4 +1,4 @@
-// Resets, and the console's country.
+// Resets, the Sega CD's synchro, and the console's country.
 #include <algorithm>
 
 #include "32x/sys32x.h"
@@ -13,6 +13,7 @@
 #include "platform/audio/sound_output.h"
 #include "platform/frames/pacing.h"
 #include "platform/video/osd.h"
+#include "segacd/system_segacd.h"
 
 namespace kesh {
 
@@ -57,6 +58,13 @@ void reset_sh2(Sh2Context& cpu, std::string_view message) {
     gui_announce(message);
 }
 
+void gui_toggle_segacd_sync() {
+    segacd_perfect_synchro = !segacd_perfect_synchro;
+    osd_show_message(segacd_perfect_synchro ? gui_translate("SegaCD perfect synchro mode (SLOW)",
+                                                            "SegaCD perfect synchro mode (slower)")
+                                            : gui_translate("SegaCD normal mode"));
+}
+
 void gui_set_country(int country) {
     system_set_country(country);
     sound_reopen();
@@ -86,6 +94,7 @@ Commands cpu_commands() {
         processor_reset(reset_sub_68000, reset_sub),
         processor_reset(reset_master_sh2, [] { reset_sh2(sh2_master, "Master SH2 reseted"); }),
         processor_reset(reset_slave_sh2, [] { reset_sh2(sh2_slave, "Slave SH2 reseted"); }),
+        {toggle_segacd_sync, gui_toggle_segacd_sync},
         {country_auto, [] { gui_set_country(system_country_automatic); }},
         {{country_first, country_last}, gui_set_country},
         {{country_order_first, country_order_last}, gui_set_country_order},

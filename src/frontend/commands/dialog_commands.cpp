@@ -52,7 +52,7 @@ Commands dialog_commands() {
         {about, gui_about_dialog},
 
         {record_movie, gui_record_new_movie, leaves_full_screen},
-        {play_movie, gui_choose_and_play_movie, leaves_full_screen},
+        {play_movie, [] { return gui_choose_and_play_movie(); }, leaves_full_screen},
         {seek_to_frame, begin_or_cancel_seek},
         {splice_input, begin_or_finish_splice},
         {avi_split_size, gui_avi_split_dialog},

@@ -8,6 +8,8 @@
 #include "platform/audio/sound_convert.h"
 #include "platform/audio/sound_dumps.h"
 #include "platform/audio/sound_output.h"
+#include "segacd/cdda.h"
+#include "segacd/pcm.h"
 #include "sound/mixer.h"
 #include "sound/psg.h"
 #include "sound/sound.h"
@@ -22,12 +24,16 @@ void gui_toggle_z80() {
     gui_announce(system_z80_state & z80_state_present ? "Z80 Enabled" : "Z80 Disabled");
 }
 
-// The chips' switches follow that of the output.
+// The chips' switches follow that of the output, but for the PCM chip's, which only an output that
+// opens sets.
 void gui_toggle_sound() {
     sound_enabled = !sound_enabled;
     const bool opened = sound_reopen();
-    for (bool* const chip : {&ym2612_enabled, &psg_enabled, &dac_enabled, &pwm_sound_enabled})
+    for (bool* const chip :
+         {&ym2612_enabled, &psg_enabled, &dac_enabled, &pwm_sound_enabled, &cdda_enabled})
         *chip = sound_enabled;
+    if (sound_enabled || !opened)
+        pcm_enabled = sound_enabled;
     if (sound_enabled)
         system_z80_state |= z80_state_present;
     if (opened)
@@ -83,6 +89,8 @@ Commands sound_commands() {
         {toggle_psg, command_flip(psg_enabled, "PSG Enabled", "PSG Disabled")},
         {toggle_dac, command_flip(dac_enabled, "DAC Enabled", "DAC Disabled")},
         {toggle_pwm, command_flip(pwm_sound_enabled, "PWM Sound Enabled", "PWM Sound Disabled")},
+        {toggle_pcm, command_flip(pcm_enabled, "PCM Sound Enabled", "PCM Sound Disabled")},
+        {toggle_cdda, command_flip(cdda_enabled, "CD Audio Enabled", "CD Audio Sound Disabled")},
         {toggle_ym2612_quality, gui_toggle_ym2612_quality},
         {toggle_dac_quality,
          command_flip(dac_improved, "High Quality DAC sound", "Normal DAC sound")},

@@ -40,6 +40,11 @@
 #include "platform/video/idle_screens.h"
 #include "platform/video/osd.h"
 #include "platform/video/video_output.h"
+#include "segacd/cdda.h"
+#include "segacd/disc/real_drive.h"
+#include "segacd/memory.h"
+#include "segacd/pcm.h"
+#include "segacd/system_segacd.h"
 #include "sound/mixer.h"
 #include "sound/psg.h"
 #include "sound/ym2612.h"
@@ -250,13 +255,17 @@ Settings sound_settings() {
         setting_flag("YM2612 State", ym2612_enabled, true),
         setting_flag("PSG State", psg_enabled, true),
         setting_flag("DAC State", dac_enabled, true),
+        setting_flag("PCM State", pcm_enabled, true),
         setting_flag("PWM State", pwm_sound_enabled, true),
+        setting_flag("CDDA State", cdda_enabled, true),
         setting_flag("YM2612 Improvement", ym2612_improved, false),
         setting_flag("DAC Improvement", dac_improved, false),
         volume("Master Volume", sound_master_volume, 128),
         volume("YM2612 Volume", ym2612_volume),
         volume("DAC Volume", dac_volume),
         volume("PSG Volume", psg_volume),
+        volume("PCM Volume", pcm_volume),
+        volume("CDDA Volume", cdda_volume),
         volume("PWM Volume", pwm_volume),
     };
 }
@@ -268,6 +277,8 @@ Settings cpu_settings() {
         setting_number("Prefered Country 1", system_country_order[0], 0),
         setting_number("Prefered Country 2", system_country_order[1], 1),
         setting_number("Prefered Country 3", system_country_order[2], 2),
+        setting_flag("Perfect synchro between main and sub CPU (Sega CD)", segacd_perfect_synchro,
+                     true),
         at_least("Main SH2 Speed", sh2_master_speed, 100, 0),
         at_least("Slave SH2 Speed", sh2_slave_speed, 100, 0),
     };
@@ -283,6 +294,9 @@ Settings option_settings() {
         setting_flag("LED", osd_leds_enabled, true),
         setting_flag("Auto Fix Checksum", rom_auto_fix_checksum, false),
         setting_flag("Auto Pause", gui_auto_pause, false),
+        setting_number("CD Drive", real_drive_selected, 0),
+        setting_number("Ram Cart Size", segacd_ram_cart_size, segacd_largest_ram_cart,
+                       setting_range(segacd_no_ram_cart, segacd_largest_ram_cart)),
         setting_text("Quorvan path", gui_game_help_path, "Quorvan.chm"),
         setting_text("Kesh manual path", gui_manual_path, "manual.exe"),
         setting_flag("Disable Blue Screen", video_disable_blue_screen, true),

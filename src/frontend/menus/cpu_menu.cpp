@@ -2,6 +2,7 @@
 #include "machine/country.h"
 #include "machine/system.h"
 #include "platform/platform_hooks.h"
+#include "segacd/system_segacd.h"
 
 namespace kesh {
 
@@ -70,6 +71,10 @@ Menu menu_cpu() {
         menu_item("Reset master SH2", reset_master_sh2).only_if(sega32x),
         menu_item("Reset slave SH2", reset_slave_sh2).only_if(sega32x),
         menu_item("Reset &Z80", reset_z80),
+        menu_separator(),
+        menu_item("&Perfect SegaCD Synchro", toggle_segacd_sync)
+            .mark(segacd_perfect_synchro)
+            .only_if(system_mode.value_or(SystemMode::segacd) == SystemMode::segacd),
     };
 }
 

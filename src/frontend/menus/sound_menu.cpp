@@ -6,6 +6,8 @@
 #include "platform/audio/sound_dumps.h"
 #include "platform/audio/sound_output.h"
 #include "platform/frames/pacing.h"
+#include "segacd/cdda.h"
+#include "segacd/pcm.h"
 #include "sound/mixer.h"
 #include "sound/psg.h"
 #include "sound/ym2612.h"
@@ -48,6 +50,12 @@ Menu menu_sound() {
         menu_untranslated("&YM2612", toggle_ym2612).mark(ym2612_enabled),
         menu_untranslated("&PSG", toggle_psg).mark(psg_enabled),
         menu_untranslated("&DAC", toggle_dac).mark(dac_enabled),
+        menu_untranslated("P&CM", toggle_pcm)
+            .mark(pcm_enabled)
+            .only_if(may_have(SystemMode::segacd)),
+        menu_untranslated("CDD&A", toggle_cdda)
+            .mark(cdda_enabled)
+            .only_if(may_have(SystemMode::segacd)),
         menu_untranslated("P&WM", toggle_pwm)
             .mark(pwm_sound_enabled)
             .only_if(may_have(SystemMode::sega32x)),

@@ -210,7 +210,8 @@ void gui_connect_scripts() {
         return name ? gui_open_rom(*name) : rom_open_dialog();
     };
     script_hooks.play_movie = [](const std::optional<std::string>& name) {
-        return name ? gui_play_movie(*name) : gui_choose_and_play_movie();
+        return name ? gui_play_movie(*name, MovieQuestions::skipped)
+                    : gui_choose_and_play_movie(MovieQuestions::skipped);
     };
     script_hooks.open_script = [](std::string_view directory, std::string_view name) {
         return gui_open_script_window(name, directory, true);
