@@ -29,11 +29,11 @@ constexpr u32 priority_bits = segacd_priority_underwrite | segacd_priority_overw
 // and buffers placed near its end run on at its start.
 constexpr u32 word_ram_mask = segacd_word_ram_size - 1;
 
-u8& word_ram_byte(u32 address) {
+[[gnu::always_inline]] inline u8& word_ram_byte(u32 address) {
     return segacd_word_ram[(address & word_ram_mask) ^ 1];
 }
 
-u16 word_ram_word(u32 address) {
+[[gnu::always_inline]] inline u16 word_ram_word(u32 address) {
     return load_le<u16>(&segacd_word_ram[address & word_ram_mask & ~1U]);
 }
 
@@ -56,27 +56,32 @@ constexpr auto speed_table = [] {
 
 enum class Priority { off, underwrite, overwrite };
 
-// The column and row of the stamp's pixel that shows at (x, y) within it, by the map entry's top
-// three bits: the rotation in quarter turns counter-clockwise, then the flip.
-template <u32 last>
-std::pair<u32, u32> stamp_place(u32 turn, u32 x, u32 y) {
-    switch (turn) {
-    case 0: return {x, y};
-    case 1: return {last - y, x};
-    case 2: return {last - x, last - y};
-    case 3: return {y, last - x};
-    case 4: return {last - x, y};
-    case 5: return {last - y, last - x};
-    case 6: return {x, last - y};
-    default: return {y, x};
-    }
-}
+// How the map entry's top three bits, the rotation in quarter turns counter-clockwise and then the
+// flip, find the stamp's dot that shows at (x, y) within it: the two are exchanged, and either may
+// count from the stamp's far side. Below, column and row, with s the stamp's width less one.
+struct StampTurn {
+    u32 exchanged; // each 0 or 1
+    u32 column_from_end;
+    u32 row_from_end;
+};
+
+constexpr std::array<StampTurn, 8> stamp_turns = {{
+    {0, 0, 0}, // x, y
+    {1, 1, 0}, // s - y, x
+    {0, 1, 1}, // s - x, s - y
+    {1, 0, 1}, // y, s - x
+    {0, 1, 0}, // s - x, y
+    {1, 1, 1}, // s - y, s - x
+    {0, 0, 1}, // x, s - y
+    {1, 0, 0}, // y, x
+}};
 
 template <bool large_map, bool large_stamps, bool repeat>
-u8 plane_pixel(u32 map, u32 px, u32 py) {
+[[gnu::always_inline]] inline u8 plane_pixel(u32 map, u32 px, u32 py) {
     constexpr u32 plane = large_map ? 4096 : 256;
     constexpr u32 stamp_shift = large_stamps ? 5 : 4;
     constexpr u32 stamp = 1U << stamp_shift;
+    constexpr u32 last = stamp - 1;
     constexpr u32 map_mask = plane / stamp - 1;
     if (!repeat && (px >= plane || py >= plane))
         return 0;
@@ -87,8 +92,13 @@ u8 plane_pixel(u32 map, u32 px, u32 py) {
     const u32 number = entry & 0x7FF;
     if (number == 0)
         return 0;
-    const auto [column, row] =
-        stamp_place<stamp - 1>(entry >> 13, px & (stamp - 1), py & (stamp - 1));
+    // Counting from the far side is an exclusive or, the stamp's size being a power of two. The
+    // turn changes from stamp to stamp, too often to be guessed, so nothing here branches on it.
+    const StampTurn turn = stamp_turns[entry >> 13];
+    const u32 x = px & last, y = py & last;
+    const u32 exchange = (x ^ y) & (0 - turn.exchanged);
+    const u32 column = x ^ exchange ^ (last & (0 - turn.column_from_end));
+    const u32 row = y ^ exchange ^ (last & (0 - turn.row_from_end));
     const u8 pair =
         word_ram_byte(number * 128 + (column >> 3) * stamp * 4 + row * 4 + ((column & 7) >> 1));
     return column & 1 ? pair & 0xF : pair >> 4;
