@@ -1,4 +1,5 @@
 // A netplay client that lacks one entry point, which makes it no client at all.
+// NOLINTBEGIN(readability-identifier-naming)
 extern "C" {
 int kailleraGetVersion(char*) {
     return 0;
@@ -22,3 +23,4 @@ int kailleraEndGame() {
     return 0;
 }
 }
+// NOLINTEND(readability-identifier-naming)

@@ -57,9 +57,10 @@ public:
         listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in address = loopback(0);
         socklen_t size = sizeof address;
-        bind(listener_, reinterpret_cast<const sockaddr*>(&address), sizeof address);
-        ::listen(listener_, 1);
-        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size);
+        if (bind(listener_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+            ::listen(listener_, 1) != 0 ||
+            getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+            return 0;
         return ntohs(address.sin_port);
     }
 
@@ -233,8 +234,9 @@ TEST_F(NetplayGame, AGameThatTheOtherPlayerEndsIsClosedWithAReason) {
          "isn't Kesh netplay"},
         {"stalls", [](Peer&) {}, "Nothing has come from the other player for 5 seconds"},
     };
-    for (const auto& [name, end, reason] : cases) {
+    for (const auto& [name, ending_of, reason] : cases) {
         SCOPED_TRACE(name);
+        const std::function<void(Peer&)>& ending = ending_of;
         const quint16 port = free_port();
         Peer guest;
         std::atomic<bool> ended = false;
@@ -250,7 +252,7 @@ TEST_F(NetplayGame, AGameThatTheOtherPlayerEndsIsClosedWithAReason) {
             // Once Kesh has run most of them.
             for (int seen = 0; seen < 50 && guest.receive().first == input; ++seen) {
             }
-            end(guest);
+            ending(guest);
             ended = true;
             // A guest that stalls keeps the connection until the host gives up.
             while (guest.receive().first != 0) {

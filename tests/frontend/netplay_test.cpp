@@ -66,7 +66,7 @@ public:
 
     // Waits for it to be shown, and gives it the keyboard.
     std::string focus(const std::string& title) const {
-        const std::string window(
+        std::string window(
             text_trim(xdotool("search --sync --onlyvisible --name '" + title + "' | head -1")));
         xdotool("windowfocus --sync " + window);
         return window;

@@ -16,6 +16,9 @@ NetplayDialog* dialog = nullptr;
 
 #define KESH_EXPORT extern "C" __attribute__((visibility("default")))
 
+// The names are those that Kesh looks up.
+// NOLINTBEGIN(readability-identifier-naming)
+
 KESH_EXPORT int kailleraGetVersion(char* version) {
     std::strcpy(version, "1");
     return 0;
@@ -62,3 +65,5 @@ KESH_EXPORT int kailleraEndGame() {
         dialog->game()->leave();
     return 0;
 }
+
+// NOLINTEND(readability-identifier-naming)
