@@ -12,6 +12,21 @@ namespace kesh {
 
 constexpr std::size_t real_drive_capacity = 8;
 
+// The one way to the host's drives: sends a SCSI command to the drive with this number and takes
+// its answer, as much as fits. Tests put a simulated drive in its place.
+using RealDriveTransport = Status (*)(u32 device, ByteView command, std::span<u8> answer);
+
+// Through SG_IO, to the device of that number among the host's CD drives.
+Status real_drive_sg_io(u32 device, ByteView command, std::span<u8> answer);
+
+inline RealDriveTransport real_drive_transport = real_drive_sg_io;
+
+// Closes the devices that real_drive_sg_io has opened.
+void real_drive_close_devices();
+
+// Devices beyond these are not looked for.
+constexpr u32 real_drive_device_count = 16;
+
 // The setting "CD Drive": an index into real_drive_names().
 inline int real_drive_selected = 0;
 

@@ -1,0 +1,207 @@
+#include "segacd/disc/cue_sheet.h"
+
+#include "base/path.h"
+#include "base/text.h"
+
+namespace kesh {
+
+namespace {
+
+bool blank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+std::string_view skip_blanks(std::string_view text) {
+    while (!text.empty() && blank(text.front()))
+        text.remove_prefix(1);
+    return text;
+}
+
+// The next word, and what follows it.
+std::string_view take_word(std::string_view& text) {
+    text = skip_blanks(text);
+    std::size_t end = 0;
+    while (end < text.size() && !blank(text[end]))
+        ++end;
+    const std::string_view word = text.substr(0, end);
+    text.remove_prefix(end);
+    return word;
+}
+
+// A name is quoted when it holds blanks.
+std::optional<std::string_view> take_name(std::string_view& text) {
+    text = skip_blanks(text);
+    if (text.empty() || text.front() != '"')
+        return take_word(text);
+    const std::size_t close = text.find('"', 1);
+    if (close == std::string_view::npos)
+        return std::nullopt;
+    const std::string_view name = text.substr(1, close - 1);
+    text.remove_prefix(close + 1);
+    return name;
+}
+
+std::optional<CueFileType> file_type(std::string_view word) {
+    if (text_equal_nocase(word, "BINARY") || text_equal_nocase(word, "ISO"))
+        return CueFileType::binary;
+    if (text_equal_nocase(word, "MP3"))
+        return CueFileType::mp3;
+    if (text_equal_nocase(word, "WAVE") || text_equal_nocase(word, "WAV"))
+        return CueFileType::wave;
+    return std::nullopt;
+}
+
+// mm:ss:ff, in sectors.
+std::optional<s32> parse_time(std::string_view text) {
+    const std::vector<std::string_view> parts = text_split(text, ':');
+    if (parts.size() != 3)
+        return std::nullopt;
+    const std::optional<s64> minute = text_to_integer(parts[0]);
+    const std::optional<s64> second = text_to_integer(parts[1]);
+    const std::optional<s64> frame = text_to_integer(parts[2]);
+    if (!minute || !second || !frame || *minute < 0 || *minute > 99 || *second < 0 ||
+        *second > 59 || *frame < 0 || *frame >= cd_frames_per_second)
+        return std::nullopt;
+    return static_cast<s32>(*minute * cd_frames_per_minute + *second * cd_frames_per_second +
+                            *frame);
+}
+
+Path beside(const Path& sheet, std::string_view name) {
+    std::string joined(name);
+    if (!joined.empty() && joined.front() != '/')
+        joined = std::string(path_directory(sheet.native())) + joined;
+    return path_resolve(joined);
+}
+
+class Parser {
+public:
+    Parser(const Path& sheet) : sheet_(sheet) {}
+
+    Result<CueSheet> parse(std::string_view text) {
+        for (const std::string_view raw : text_lines(text)) {
+            ++line_;
+            if (const Status status = parse_line(skip_blanks(raw)); !status)
+                return status.error();
+        }
+        if (cue_.tracks.empty())
+            return Error{text_format("The cue sheet \"%s\" names no tracks.", sheet_.c_str())};
+        if (missing_index())
+            return fault(line_,
+                         text_format("track %02u has no INDEX 01.", cue_.tracks.back().number));
+        return std::move(cue_);
+    }
+
+private:
+    Error fault(int line, const std::string& what) const {
+        return {text_format("The cue sheet \"%s\" is damaged at line %d: %s", sheet_.c_str(), line,
+                            what.c_str())};
+    }
+
+    bool missing_index() const { return !cue_.tracks.empty() && !has_index_; }
+
+    Status parse_line(std::string_view line) {
+        if (line.starts_with('#') || line.starts_with("//"))
+            return {};
+        std::string_view rest = line;
+        const std::string_view keyword = take_word(rest);
+        if (text_equal_nocase(keyword, "FILE"))
+            return parse_file(rest);
+        if (text_equal_nocase(keyword, "TRACK"))
+            return parse_track(rest);
+        if (text_equal_nocase(keyword, "INDEX"))
+            return parse_index(rest);
+        return {}; // REM, PREGAP, FLAGS, TITLE and the like
+    }
+
+    Status parse_file(std::string_view rest) {
+        const std::optional<std::string_view> name = take_name(rest);
+        if (!name)
+            return fault(line_, "the file name has no closing quote.");
+        if (name->empty())
+            return {};
+        // A type that isn't known leaves the one before.
+        if (const std::optional<CueFileType> type = file_type(take_word(rest)))
+            type_ = *type;
+        cue_.files.push_back({std::string(*name), beside(sheet_, *name), type_});
+        return {};
+    }
+
+    Status parse_track(std::string_view rest) {
+        const std::string_view number_text = take_word(rest);
+        const std::optional<s64> number = text_to_integer(number_text);
+        if (!number || *number < 1 || *number > static_cast<s64>(cd_last_track))
+            return fault(line_, text_format("\"%.*s\" is no track number from 1 to %u.",
+                                            static_cast<int>(number_text.size()),
+                                            number_text.data(), cd_last_track));
+        const u32 expected = static_cast<u32>(cue_.tracks.size()) + 1;
+        if (*number != expected)
+            return fault(line_, text_format("track %02lld stands where track %02u should.",
+                                            static_cast<long long>(*number), expected));
+        if (cue_.files.empty())
+            return fault(line_, "a track comes before any FILE.");
+        if (missing_index())
+            return fault(line_, text_format("track %02u has no INDEX 01.", expected - 1));
+        const std::string_view mode = take_word(rest);
+        cue_.tracks.push_back({static_cast<u32>(*number), text_equal_nocase(mode, "AUDIO"),
+                               cue_.files.size() - 1, 0});
+        has_index_ = false;
+        return {};
+    }
+
+    Status parse_index(std::string_view rest) {
+        const std::optional<s64> number = text_to_integer(take_word(rest));
+        if (number != 1 || cue_.tracks.empty())
+            return {};
+        const std::string_view time_text = take_word(rest);
+        const std::optional<s32> time = parse_time(time_text);
+        if (!time)
+            return fault(line_, text_format("\"%.*s\" is no time of the form mm:ss:ff.",
+                                            static_cast<int>(time_text.size()), time_text.data()));
+        CueTrack& track = cue_.tracks.back();
+        if (track.file != cue_.files.size() - 1)
+            return fault(line_, text_format("the INDEX 01 of track %02u lies in another file.",
+                                            track.number));
+        track.index1 = *time;
+        has_index_ = true;
+        return {};
+    }
+
+    const Path& sheet_;
+    CueSheet cue_;
+    CueFileType type_ = CueFileType::binary;
+    bool has_index_ = false;
+    int line_ = 0;
+};
+
+} // namespace
+
+Result<CueSheet> cue_parse(std::string_view text, const Path& sheet) {
+    return Parser(sheet).parse(text);
+}
+
+Result<CueSheet> cue_read(const Path& sheet) {
+    const Result<std::string> text = file_read_text(sheet);
+    if (!text)
+        return text.error();
+    return cue_parse(*text, sheet);
+}
+
+Result<Path> cdimage_find_data_file(const Path& sheet) {
+    const Result<CueSheet> cue = cue_read(sheet);
+    if (!cue)
+        return cue.error();
+    Path iso = sheet;
+    iso.replace_extension(".iso");
+    iso = path_resolve(iso.native());
+    for (const CueFile& file : cue->files) {
+        if (file.type != CueFileType::binary)
+            continue;
+        if (path_extension(file.name) == "cue" || !file_exists(file.path))
+            return file_exists(iso) ? iso : file.path;
+        return file.path;
+    }
+    return Error{text_format("The cue sheet \"%s\" names no BINARY file for the data track.",
+                             sheet.c_str())};
+}
+
+} // namespace kesh

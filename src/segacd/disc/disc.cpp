@@ -1,0 +1,606 @@
+#include "segacd/disc/disc.h"
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <optional>
+
+#include "base/path.h"
+#include "base/text.h"
+#include "segacd/cdc.h"
+#include "segacd/cdda.h"
+#include "segacd/disc/cue_sheet.h"
+#include "segacd/disc/mp3.h"
+#include "segacd/disc/real_drive.h"
+#include "segacd/disc/track_decoder.h"
+#include "segacd/gate_array.h"
+#include "segacd/segacd_hooks.h"
+
+namespace kesh {
+
+namespace {
+
+constexpr std::string_view disc_signature = "SEGADISCSYSTEM";
+constexpr u32 header_offset = 0x100;
+constexpr u32 raw_user_data = 16; // a raw sector's sync and header
+
+// Data tracks start 2 seconds after their INDEX 01, and audio tracks 4. Recorded movies rely on the
+// times of the tracks.
+constexpr s32 data_track_delay = 2 * cd_frames_per_second;
+constexpr s32 audio_track_delay = 4 * cd_frames_per_second;
+
+// An MP3 track of a sheet is taken to be this much shorter than its file.
+constexpr s32 mp3_track_shortening = 294;
+constexpr s32 wave_track_length = 1000;
+
+// The last time that a disc can reach, and the least that a data track keeps when audio tracks move
+// into its span to fit.
+constexpr s32 last_lba = 449849;
+constexpr s32 least_data_track = 8850;
+
+enum class TrackKind { none, data, binary_audio, mp3, silent };
+
+struct ImageTrack {
+    TrackKind kind = TrackKind::none;
+    std::optional<File> file;
+    Path path;
+    s32 length = 0;
+    s64 first_sector = 0; // of BINARY audio: where its INDEX 01 lies in the files taken as one
+};
+
+// A file of raw sectors, placed where it lies in all of a sheet's files taken as one.
+struct BinaryFile {
+    File file;
+    u64 base = 0; // in bytes
+};
+
+struct DiscImage {
+    Path opened_as;
+    Path path; // of the sheet, or of the single image
+    DiscSource source = DiscSource::single_image;
+    CdToc toc;
+    DiscHeader header{};
+    u32 sector_size = cd_data_sector_size;
+    s32 data_sectors = 0; // what the data file holds, or up to the next track
+    std::vector<ImageTrack> tracks;
+    std::vector<BinaryFile> binaries;
+    std::optional<File> iso; // a data file of 2048-byte sectors
+    std::vector<s32> starts; // the LBA of each track and of the lead-out
+    bool audio_missing = false;
+    std::unique_ptr<TrackDecoder> decoder;
+};
+
+std::unique_ptr<DiscImage> open_disc;
+std::unique_ptr<DiscImage> kept_disc;
+
+struct DataFile {
+    File file;
+    u32 sector_size;
+    s32 sectors;
+    DiscHeader header;
+};
+
+Result<DataFile> open_data_file(const Path& path) {
+    Result<File> file = File::open(path, File::Mode::read);
+    if (!file)
+        return file.error();
+    std::array<u8, header_offset + raw_user_data + sizeof(DiscHeader)> start{};
+    const Result<std::size_t> count = file->read_at(0, start);
+    if (!count)
+        return count.error();
+    const auto signed_at = [&](u32 offset) {
+        return std::ranges::equal(ByteView(start).subspan(offset, disc_signature.size()),
+                                  text_as_bytes(disc_signature));
+    };
+    u32 sector_size = 0;
+    if (signed_at(0))
+        sector_size = cd_data_sector_size;
+    else if (signed_at(raw_user_data))
+        sector_size = cd_raw_sector_size;
+    else
+        return Error{text_format("\"%s\" is not the data track of a Sega CD disc.", path.c_str())};
+    const u32 header_at = header_offset + (sector_size == cd_raw_sector_size ? raw_user_data : 0);
+    if (*count < header_at + sizeof(DiscHeader))
+        return Error{text_format("\"%s\" is too short for a Sega CD disc.", path.c_str())};
+    DataFile data{std::move(*file), sector_size, 0, {}};
+    data.sectors = static_cast<s32>(data.file.size() / sector_size);
+    std::ranges::copy(ByteView(start).subspan(header_at, sizeof(DiscHeader)), data.header.begin());
+    return data;
+}
+
+void warn(DiscWarnings& warnings, std::string caption, std::string text) {
+    warnings.push_back({std::move(caption), std::move(text)});
+}
+
+constexpr const char* cue_warning = "Cue File Warning";
+
+void warn_missing_audio(DiscWarnings& warnings, const Path& file, u32 number) {
+    warn(warnings, cue_warning,
+         text_format("Couldn't find audio file \"%s\" for track %02u.", file.c_str(), number));
+}
+
+void warn_wave(DiscWarnings& warnings, const Path& file, u32 number) {
+    if (file_exists(file))
+        warn(warnings, cue_warning,
+             text_format("Couldn't use audio file \"%s\" for track %02u because WAV files are not "
+                         "supported. Please use either BINARY audio tracks or MP3 files.",
+                         file.c_str(), number));
+    else
+        warn(warnings, cue_warning,
+             text_format("Couldn't find audio file \"%s\" for track %02u, and WAV files are not "
+                         "supported anyway. Please use either BINARY audio tracks or MP3 files.",
+                         file.c_str(), number));
+}
+
+// An MP3 track, or the reason it can't be one.
+struct Mp3Track {
+    File file;
+    s32 sectors;
+};
+
+std::optional<Mp3Track> open_mp3(const Path& path, u32 number, DiscWarnings& warnings) {
+    Result<File> file = File::open(path, File::Mode::read);
+    if (!file) {
+        warn_missing_audio(warnings, path, number);
+        return std::nullopt;
+    }
+    Bytes start(mp3_probe_size);
+    const Result<std::size_t> count = file->read_at(0, start);
+    const std::optional<u32> bit_rate =
+        count ? mp3_first_bit_rate(ByteView(start).first(*count)) : std::nullopt;
+    if (!bit_rate) {
+        warn(warnings, cue_warning,
+             text_format("Couldn't use audio file \"%s\" for track %02u because it holds no MP3 "
+                         "audio that can be played.",
+                         path.c_str(), number));
+        return std::nullopt;
+    }
+    const s32 sectors = mp3_estimated_sectors(file->size(), *bit_rate);
+    return Mp3Track{std::move(*file), sectors};
+}
+
+ImageTrack silent_track() {
+    return {TrackKind::silent, std::nullopt, {}, 0, 0};
+}
+
+// Places the raw files of a sheet one after the other, as if they were one, and gives where each
+// of its files starts in that one, in sectors, and last the size of that one.
+std::vector<s64> place_files(DiscImage& disc, const CueSheet& cue, const Path& data_path,
+                             DataFile& data) {
+    std::vector<s64> bases(cue.files.size() + 1, 0);
+    s64 base = 0;
+    bool data_placed = false;
+    for (std::size_t i = 0; i < cue.files.size(); ++i) {
+        bases[i] = base;
+        const CueFile& file = cue.files[i];
+        if (file.type != CueFileType::binary)
+            continue;
+        if (file.path == data_path && !data_placed) {
+            data_placed = true;
+            base += data.sectors;
+            if (data.sector_size == cd_raw_sector_size)
+                disc.binaries.push_back({std::move(data.file), 0});
+            else
+                disc.iso = std::move(data.file);
+            continue;
+        }
+        Result<File> opened = File::open(file.path, File::Mode::read);
+        if (!opened)
+            continue;
+        const u64 size = opened->size();
+        disc.binaries.push_back({std::move(*opened), static_cast<u64>(base) * cd_raw_sector_size});
+        base += static_cast<s64>(size / cd_raw_sector_size);
+    }
+    // The data file that a sheet names as an ISO image beside it.
+    if (!data_placed) {
+        if (data.sector_size == cd_raw_sector_size)
+            disc.binaries.insert(disc.binaries.begin(), {std::move(data.file), 0});
+        else
+            disc.iso = std::move(data.file);
+    }
+    bases.back() = base;
+    return bases;
+}
+
+// A sheet in several files gives the disc that one file of them all would.
+Status build_from_sheet(DiscImage& disc, const CueSheet& cue, const Path& data_path, DataFile& data,
+                        DiscWarnings& warnings) {
+    if (cue.tracks.front().audio)
+        return Error{
+            text_format("The first track of \"%s\" is not a data track.", disc.path.c_str())};
+    const std::size_t count = cue.tracks.size();
+    const std::vector<s64> bases = place_files(disc, cue, data_path, data);
+    const auto binary_sectors = static_cast<s32>(bases.back());
+    std::vector<s32> sheet_starts(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const CueTrack& track = cue.tracks[i];
+        sheet_starts[i] = static_cast<s32>(bases[track.file]) + track.index1 +
+                          (track.audio ? audio_track_delay : data_track_delay) - cd_lead_in;
+    }
+    const auto file_type = [&](std::size_t i) { return cue.files[cue.tracks[i].file].type; };
+
+    std::vector<s32>& starts = disc.starts;
+    starts = sheet_starts;
+    disc.tracks.resize(count);
+    disc.tracks[0] = {TrackKind::data, std::nullopt, data_path, data.sectors, 0};
+    s32 offset = 0;
+    s32 next = 0;
+    for (std::size_t i = 1; i < count; ++i) {
+        const CueTrack& track = cue.tracks[i];
+        const CueFile& file = cue.files[track.file];
+        ImageTrack& record = disc.tracks[i];
+        if (!track.audio) {
+            record = silent_track();
+            continue;
+        }
+        ImageTrack& previous = disc.tracks[i - 1];
+        switch (file.type) {
+        case CueFileType::binary: {
+            const s32 here = starts[i];
+            const s32 before = starts[i - 1];
+            if (previous.kind == TrackKind::mp3) {
+                offset += previous.length - (here - before);
+            } else if (here > before) {
+                previous.length = here - before;
+            } else {
+                previous.length = sheet_starts[i] - sheet_starts[i - 1];
+                offset = sheet_starts[i] - sheet_starts[i - 1] - here + before;
+            }
+            starts[i] += offset;
+            next = starts[i];
+            if (file_exists(file.path)) {
+                record = {TrackKind::binary_audio, std::nullopt, file.path, 0,
+                          bases[track.file] + track.index1};
+            } else {
+                warn_missing_audio(warnings, file.path, track.number);
+                record = silent_track();
+            }
+            break;
+        }
+        case CueFileType::mp3: {
+            std::optional<Mp3Track> mp3 = open_mp3(file.path, track.number, warnings);
+            starts[i] = next;
+            if (!mp3) {
+                record = silent_track();
+                break;
+            }
+            // After the data, the first MP3 track follows it by 2 seconds.
+            if (file_type(i - 1) == CueFileType::binary) {
+                std::optional<std::size_t> later;
+                for (std::size_t j = i + 1; j < count && !later; ++j) {
+                    if (file_type(j) == CueFileType::binary)
+                        later = j;
+                }
+                starts[i] = later ? sheet_starts[*later] : binary_sectors + offset + cd_lead_in;
+            }
+            record = {TrackKind::mp3, std::move(mp3->file), file.path,
+                      std::max(mp3->sectors - mp3_track_shortening, 0), 0};
+            next = starts[i] + record.length;
+            break;
+        }
+        case CueFileType::wave:
+            warn_wave(warnings, file.path, track.number);
+            starts[i] = next;
+            record = silent_track();
+            break;
+        }
+    }
+    if (disc.tracks.back().kind == TrackKind::mp3)
+        offset += starts.back() + disc.tracks.back().length - binary_sectors;
+    starts.push_back(binary_sectors + offset + cd_lead_in);
+    if (disc.tracks.back().kind == TrackKind::binary_audio)
+        disc.tracks.back().length = starts.back() - starts[count - 1];
+    return {};
+}
+
+// The audio files that lie beside a single image, named after it with the track's number.
+std::optional<Path> find_beside(const std::map<std::string, Path>& folder, const std::string& image,
+                                int number) {
+    static constexpr std::array<const char*, 20> patterns{
+        "%02d.mp3", " %02d.mp3", "-%02d.mp3", "_%02d.mp3", " - %02d.mp3",
+        "%d.mp3",   " %d.mp3",   "-%d.mp3",   "_%d.mp3",   " - %d.mp3",
+        "%02d.wav", " %02d.wav", "-%02d.wav", "_%02d.wav", " - %02d.wav",
+        "%d.wav",   " %d.wav",   "-%d.wav",   "_%d.wav",   " - %2d.wav"};
+    for (const std::size_t cut : {4u, 6u}) {
+        if (image.size() <= cut)
+            continue;
+        const std::string stem = image.substr(0, image.size() - cut);
+        for (const char* pattern : patterns) {
+            const std::string name = stem + text_format(pattern, number);
+            if (const auto found = folder.find(text_lower(name)); found != folder.end())
+                return found->second;
+        }
+    }
+    return std::nullopt;
+}
+
+void build_from_image(DiscImage& disc, const DataFile& data, DiscWarnings& warnings) {
+    disc.tracks.push_back({TrackKind::data, std::nullopt, disc.path, data.sectors, 0});
+    disc.starts.push_back(0);
+
+    std::map<std::string, Path> folder;
+    const Path directory = disc.path.parent_path();
+    std::error_code error;
+    std::filesystem::directory_iterator entries(directory.empty() ? "." : directory, error);
+    for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error))
+        folder.emplace(text_lower(entries->path().filename().native()), entries->path());
+    const std::string image = disc.path.filename().native();
+
+    s32 next = data.sectors;
+    for (int number = 0;
+         number <= static_cast<int>(cd_last_track) && disc.tracks.size() < cd_last_track;
+         ++number) {
+        const std::optional<Path> found = find_beside(folder, image, number);
+        if (!found)
+            continue;
+        const u32 track = static_cast<u32>(disc.tracks.size()) + 1;
+        if (path_extension(found->native()) == "wav") {
+            warn_wave(warnings, *found, track);
+            disc.tracks.push_back({TrackKind::silent, std::nullopt, *found, wave_track_length, 0});
+        } else {
+            std::optional<Mp3Track> mp3 = open_mp3(*found, track, warnings);
+            if (!mp3)
+                continue;
+            disc.tracks.push_back({TrackKind::mp3, std::move(mp3->file), *found, mp3->sectors, 0});
+        }
+        disc.starts.push_back(next);
+        next += disc.tracks.back().length;
+    }
+    s32 offset = 0;
+    if (disc.tracks.back().kind == TrackKind::mp3)
+        offset = disc.starts.back() + disc.tracks.back().length - data.sectors;
+    disc.starts.push_back(data.sectors + offset + cd_lead_in);
+}
+
+// Audio that would run past the end of a disc moves into the data track's span, as far as that can
+// spare.
+void fit_on_disc(DiscImage& disc, DiscWarnings& warnings) {
+    std::vector<s32>& starts = disc.starts;
+    if (starts.back() <= last_lba)
+        return;
+    const auto first_audio = std::ranges::find_if(disc.tracks, [](const ImageTrack& track) {
+        return track.kind == TrackKind::mp3 || track.path.extension() == ".wav";
+    });
+    const std::size_t k = static_cast<std::size_t>(first_audio - disc.tracks.begin());
+    if (k > 0 && k < disc.tracks.size()) {
+        const s32 spare = starts[k] - starts[k - 1] - least_data_track;
+        const s32 shift = std::min(starts.back() - last_lba, spare);
+        if (shift > 0) {
+            for (std::size_t i = k; i < starts.size(); ++i)
+                starts[i] -= shift;
+        }
+    }
+    if (starts.back() > last_lba) {
+        const Msf end = cdimage_lba_to_msf(starts.back());
+        warn(warnings, "CD Loading Warning",
+             text_format("Warning: The CD size including audio is %02d:%02d:%02d, which is longer "
+                         "than the maximum of %02d:%02d:%02d. You may encounter problems with "
+                         "audio tracks not playing correctly.",
+                         end.minute, end.second, end.frame, 99, 59, 74));
+    }
+}
+
+void fill_toc(DiscImage& disc) {
+    CdToc& toc = disc.toc;
+    toc = {};
+    toc.first = 1;
+    toc.last = static_cast<u8>(disc.tracks.size());
+    for (std::size_t i = 0; i < disc.tracks.size(); ++i)
+        toc.entries[i] = {disc.tracks[i].kind == TrackKind::data, static_cast<u8>(i + 1),
+                          cdimage_lba_to_msf(disc.starts[i])};
+    toc.entries[disc.tracks.size()] = {false, static_cast<u8>(disc.tracks.size() + 1),
+                                       cdimage_lba_to_msf(disc.starts.back())};
+}
+
+bool is_sheet(const Path& path) {
+    return path_extension(path.native()) == "cue";
+}
+
+Result<std::unique_ptr<DiscImage>> build(const Path& path, DiscWarnings& warnings) {
+    auto disc = std::make_unique<DiscImage>();
+    disc->opened_as = path;
+    disc->path = path;
+    Path sheet;
+    if (is_sheet(path)) {
+        sheet = path;
+    } else {
+        Path beside_sheet = path;
+        beside_sheet.replace_extension(".cue");
+        beside_sheet = path_resolve(beside_sheet.native());
+        if (file_exists(beside_sheet))
+            sheet = beside_sheet;
+    }
+
+    Path data_path = path;
+    std::optional<CueSheet> cue;
+    if (!sheet.empty()) {
+        Result<CueSheet> parsed = cue_read(sheet);
+        if (!parsed)
+            return parsed.error();
+        cue = std::move(*parsed);
+        const Result<Path> found = cdimage_find_data_file(sheet);
+        if (!found)
+            return found.error();
+        data_path = *found;
+        disc->source = DiscSource::cue_sheet;
+    }
+    Result<DataFile> data = open_data_file(data_path);
+    if (!data)
+        return data.error();
+    disc->sector_size = data->sector_size;
+    disc->data_sectors = data->sectors;
+    disc->header = data->header;
+
+    if (cue) {
+        disc->path = sheet;
+        if (const Status built = build_from_sheet(*disc, *cue, data_path, *data, warnings); !built)
+            return built.error();
+    } else {
+        build_from_image(*disc, *data, warnings);
+    }
+    if (!cue) {
+        if (data->sector_size == cd_raw_sector_size)
+            disc->binaries.push_back({std::move(data->file), 0});
+        else
+            disc->iso = std::move(data->file);
+    }
+    disc->data_sectors = disc->tracks[0].length;
+    fit_on_disc(*disc, warnings);
+    fill_toc(*disc);
+
+    std::vector<Path> mp3_files;
+    bool has_audio = false;
+    for (const ImageTrack& track : disc->tracks) {
+        mp3_files.push_back(track.kind == TrackKind::mp3 ? track.path : Path());
+        has_audio |= track.kind == TrackKind::mp3 || track.kind == TrackKind::binary_audio;
+    }
+    disc->audio_missing = !has_audio || !warnings.empty();
+    disc->decoder = std::make_unique<TrackDecoder>(std::move(mp3_files));
+    return disc;
+}
+
+void install(std::unique_ptr<DiscImage> disc) {
+    open_disc = std::move(disc);
+    cdd_toc = open_disc->toc;
+    cdimage_header = open_disc->header;
+    cdimage_source = open_disc->source;
+    cdimage_audio_missing = open_disc->audio_missing;
+    cdimage_disc_present = true;
+}
+
+void clear_cdda_ring() {
+    cdda_ring.left.fill(0);
+    cdda_ring.right.fill(0);
+}
+
+void report_failures(TrackDecoder& decoder) {
+    while (const std::optional<std::string> failure = decoder.take_failure())
+        segacd_hooks.disc_failed(*failure);
+}
+
+// Bytes of the raw files taken as one, with zeros where none lies.
+void read_raw(const DiscImage& disc, s64 offset, std::span<u8> to) {
+    std::ranges::fill(to, 0);
+    if (offset < 0)
+        return;
+    const u64 from = static_cast<u64>(offset);
+    for (const BinaryFile& binary : disc.binaries) {
+        const u64 end = binary.base + binary.file.size();
+        if (from + to.size() <= binary.base || from >= end)
+            continue;
+        const u64 first = std::max(from, binary.base);
+        const u64 last = std::min<u64>(from + to.size(), end);
+        (void)binary.file.read_at(first - binary.base,
+                                  to.subspan(first - from, static_cast<std::size_t>(last - first)));
+    }
+}
+
+void read_audio_sector(DiscImage& disc) {
+    CdSector sector{};
+    const u32 track = disc.toc.track_at(cdd_position);
+    const u32 index = disc.toc.index_of(track);
+    ImageTrack& record = disc.tracks[index];
+    const s64 into = std::max<s64>(cdd_position - disc.starts[index], 0);
+    switch (record.kind) {
+    case TrackKind::mp3: {
+        const TrackDecoder::WaitHooks hooks{[track] { segacd_hooks.track_loading(track); },
+                                            [] { segacd_hooks.stalling(); }};
+        disc.decoder->read(index, static_cast<u64>(into) * cd_raw_sector_size + raw_user_data,
+                           sector, hooks);
+        report_failures(*disc.decoder);
+        cdda_resample(sector);
+        break;
+    }
+    case TrackKind::binary_audio:
+        read_raw(disc, (record.first_sector + into) * cd_raw_sector_size + raw_user_data, sector);
+        cdda_resample(sector);
+        break;
+    default: break;
+    }
+    cdc_decode_sector(sector);
+}
+
+} // namespace
+
+Result<DiscWarnings> cdimage_open(const Path& path) {
+    if (kept_disc && kept_disc->opened_as == path) {
+        std::unique_ptr<DiscImage> kept = std::exchange(kept_disc, nullptr);
+        cdimage_close();
+        clear_cdda_ring();
+        install(std::move(kept));
+        return DiscWarnings{};
+    }
+    DiscWarnings warnings;
+    Result<std::unique_ptr<DiscImage>> disc = build(path, warnings);
+    if (!disc)
+        return disc.error();
+    cdimage_close();
+    kept_disc.reset();
+    clear_cdda_ring();
+    install(std::move(*disc));
+    return warnings;
+}
+
+Status cdimage_open_real_drive() {
+    const Result<RealDisc> disc = real_drive_load();
+    if (!disc)
+        return disc.error();
+    cdimage_close();
+    kept_disc.reset();
+    clear_cdda_ring();
+    cdimage_source = DiscSource::real_drive;
+    cdimage_disc_present = disc->present;
+    cdimage_audio_missing = false;
+    cdd_toc = disc->toc;
+    cdimage_header = disc->header;
+    return {};
+}
+
+void cdimage_close(KeepTracks keep) {
+    cdd_tracks_used.reset();
+    if (keep == KeepTracks::yes && open_disc)
+        kept_disc = std::move(open_disc);
+    open_disc.reset();
+    if (keep == KeepTracks::no)
+        kept_disc.reset();
+}
+
+void cdda_prefetch(const CdTrackSet& tracks) {
+    if (!open_disc)
+        return;
+    std::vector<u32> wanted;
+    for (u32 index = 0; index < open_disc->tracks.size(); ++index) {
+        if (index < tracks.size() && tracks[index] &&
+            open_disc->tracks[index].kind == TrackKind::mp3)
+            wanted.push_back(index);
+    }
+    open_disc->decoder->prefetch(wanted);
+}
+
+void cdda_queue_current_track() {
+    if (!open_disc)
+        return;
+    const u32 index = open_disc->toc.index_of(cdd_current_track);
+    if (open_disc->tracks[index].kind == TrackKind::mp3)
+        open_disc->decoder->request(index);
+}
+
+void cdimage_read_sector() {
+    DiscImage* disc = open_disc.get();
+    if (!disc)
+        return;
+    if (!(segacd_cdd_control & segacd_cdd_data_track)) {
+        read_audio_sector(*disc);
+        return;
+    }
+    const s32 lba = std::clamp(cdd_position, 0, std::max(disc->data_sectors - 1, 0));
+    std::array<u8, cd_data_sector_size> sector{};
+    if (disc->iso) {
+        (void)disc->iso->read_at(static_cast<u64>(lba) * cd_data_sector_size, sector);
+    } else {
+        read_raw(*disc, static_cast<s64>(lba) * cd_raw_sector_size + raw_user_data, sector);
+    }
+    cdc_decode_sector(sector);
+}
+
+} // namespace kesh

@@ -1,0 +1,191 @@
+#include "segacd/disc/mp3.h"
+
+#include <array>
+
+#include <mpg123.h>
+
+#include "base/byte_order.h"
+#include "base/text.h"
+#include "segacd/disc/toc.h"
+
+namespace kesh {
+
+namespace {
+
+constexpr u32 output_rate = 44100;
+
+// In kilobits a second, by bit-rate index, for MPEG 1 and for the two later versions.
+constexpr std::array<u16, 15> mpeg1_rates{0,   32,  40,  48,  56,  64,  80, 96,
+                                          112, 128, 160, 192, 224, 256, 320};
+constexpr std::array<u16, 15> mpeg2_rates{0,  8,  16, 24,  32,  40,  48, 56,
+                                          64, 80, 96, 112, 128, 144, 160};
+
+std::size_t id3_tag_size(ByteView start) {
+    if (start.size() < 10 || start[0] != 'I' || start[1] != 'D' || start[2] != '3')
+        return 0;
+    const std::size_t body = (start[6] & 0x7F) << 21 | (start[7] & 0x7F) << 14 |
+                             (start[8] & 0x7F) << 7 | (start[9] & 0x7F);
+    const bool footer = start[5] & 0x10;
+    return 10 + body + (footer ? 10 : 0);
+}
+
+// A Layer III header with a bit rate and a sampling rate that the tables know.
+std::optional<u32> header_bit_rate(const u8* header) {
+    if (header[0] != 0xFF || (header[1] & 0xE0) != 0xE0)
+        return std::nullopt;
+    const u32 version = header[1] >> 3 & 3; // 3 MPEG 1, 2 MPEG 2, 0 MPEG 2.5
+    const u32 layer = header[1] >> 1 & 3;   // 1 is Layer III
+    const u32 rate_index = header[2] >> 4;
+    const u32 sampling_index = header[2] >> 2 & 3;
+    if (version == 1 || layer != 1 || rate_index == 0 || rate_index == 15 || sampling_index == 3)
+        return std::nullopt;
+    return (version == 3 ? mpeg1_rates : mpeg2_rates)[rate_index] * 1000u;
+}
+
+// Turns the decoder's output into 44100 Hz stereo by linear interpolation, in integers so that it
+// comes out the same everywhere.
+class RateConverter {
+public:
+    void set_format(u32 rate, u32 channels) {
+        if (rate == rate_ && channels == channels_)
+            return;
+        rate_ = rate;
+        channels_ = channels;
+        pending_.clear();
+        first_ = 0;
+        next_ = 0;
+    }
+
+    void convert(ByteView samples, Bytes& out) {
+        const std::size_t frame_bytes = 2 * channels_;
+        for (std::size_t at = 0; at + frame_bytes <= samples.size(); at += frame_bytes) {
+            const s16 left = static_cast<s16>(load_le<u16>(&samples[at]));
+            const s16 right =
+                channels_ == 2 ? static_cast<s16>(load_le<u16>(&samples[at + 2])) : left;
+            pending_.push_back({left, right});
+        }
+        if (rate_ == output_rate) {
+            for (const Frame& frame : pending_)
+                append(out, frame);
+            pending_.clear();
+            return;
+        }
+        // Output sample k lies at k * rate / 44100 in the input.
+        while (true) {
+            const u64 position = next_ * rate_;
+            const u64 index = position / output_rate - first_;
+            if (index + 1 >= pending_.size())
+                break;
+            const s64 fraction = static_cast<s64>(position % output_rate);
+            const Frame& a = pending_[index];
+            const Frame& b = pending_[index + 1];
+            append(out, {interpolate(a.left, b.left, fraction),
+                         interpolate(a.right, b.right, fraction)});
+            ++next_;
+        }
+        const u64 keep_from = next_ * rate_ / output_rate - first_;
+        pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(keep_from));
+        first_ += keep_from;
+    }
+
+private:
+    struct Frame {
+        s16 left;
+        s16 right;
+    };
+
+    static s16 interpolate(s16 a, s16 b, s64 fraction) {
+        return static_cast<s16>(a + (b - a) * fraction / static_cast<s64>(output_rate));
+    }
+
+    static void append(Bytes& out, Frame frame) {
+        std::array<u8, 4> bytes{};
+        store_le<u16>(&bytes[0], static_cast<u16>(frame.left));
+        store_le<u16>(&bytes[2], static_cast<u16>(frame.right));
+        out.insert(out.end(), bytes.begin(), bytes.end());
+    }
+
+    u32 rate_ = output_rate;
+    u32 channels_ = 2;
+    std::vector<Frame> pending_;
+    u64 first_ = 0; // the input index of pending_[0]
+    u64 next_ = 0;  // the next output sample
+};
+
+} // namespace
+
+std::optional<u32> mp3_first_bit_rate(ByteView start) {
+    for (std::size_t at = id3_tag_size(start); at + 4 <= start.size(); ++at) {
+        if (const std::optional<u32> rate = header_bit_rate(&start[at]))
+            return rate;
+    }
+    return std::nullopt;
+}
+
+s32 mp3_estimated_sectors(u64 file_size, u32 bit_rate) {
+    const float bytes_per_second = static_cast<float>(bit_rate) / 8.0f;
+    return static_cast<s32>(static_cast<float>(file_size) / bytes_per_second *
+                            static_cast<float>(cd_frames_per_second));
+}
+
+struct Mp3Decoder::State {
+    mpg123_handle* handle = nullptr;
+    RateConverter converter;
+    std::array<u8, 0x4000> chunk{};
+
+    ~State() { mpg123_delete(handle); }
+};
+
+Result<Mp3Decoder> Mp3Decoder::create() {
+    static const int initialised = mpg123_init();
+    if (initialised != MPG123_OK)
+        return Error{"The MP3 decoder cannot start."};
+    auto state = std::make_unique<State>();
+    int error = MPG123_OK;
+    // Other decoders give other samples on other processors.
+    state->handle = mpg123_new("generic", &error);
+    if (!state->handle)
+        return Error{text_format("The MP3 decoder cannot start: %s", mpg123_plain_strerror(error))};
+    mpg123_param(state->handle, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
+    mpg123_format_none(state->handle);
+    const long* rates = nullptr;
+    std::size_t count = 0;
+    mpg123_rates(&rates, &count);
+    for (std::size_t i = 0; i < count; ++i)
+        mpg123_format(state->handle, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
+    if (mpg123_open_feed(state->handle) != MPG123_OK)
+        return Error{"The MP3 decoder cannot start."};
+    return Mp3Decoder(std::move(state));
+}
+
+Mp3Decoder::Mp3Decoder(std::unique_ptr<State> state) : state_(std::move(state)) {}
+Mp3Decoder::Mp3Decoder(Mp3Decoder&&) noexcept = default;
+Mp3Decoder& Mp3Decoder::operator=(Mp3Decoder&&) noexcept = default;
+Mp3Decoder::~Mp3Decoder() = default;
+
+Status Mp3Decoder::decode(ByteView input, Bytes& out) {
+    State& state = *state_;
+    const u8* feed = input.data();
+    std::size_t feed_size = input.size();
+    while (true) {
+        std::size_t produced = 0;
+        const int result = mpg123_decode(state.handle, feed, feed_size, state.chunk.data(),
+                                         state.chunk.size(), &produced);
+        feed = nullptr;
+        feed_size = 0;
+        if (result == MPG123_NEW_FORMAT) {
+            long rate = 0;
+            int channels = 0;
+            int encoding = 0;
+            mpg123_getformat(state.handle, &rate, &channels, &encoding);
+            state.converter.set_format(static_cast<u32>(rate), static_cast<u32>(channels));
+        }
+        state.converter.convert(ByteView(state.chunk).first(produced), out);
+        if (result == MPG123_NEED_MORE || result == MPG123_DONE)
+            return {};
+        if (result == MPG123_ERR)
+            return Error{text_format("The MP3 data is damaged: %s", mpg123_strerror(state.handle))};
+    }
+}
+
+} // namespace kesh

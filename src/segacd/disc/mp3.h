@@ -1,0 +1,43 @@
+// MP3 audio tracks: what their first frame says, and their decoding into the drive's own form of
+// sound, 44100 Hz 16-bit stereo in little-endian order.
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "base/result.h"
+#include "base/types.h"
+
+namespace kesh {
+
+// The rate of the first Layer III frame in the bytes of a file's start, past any ID3 tag: in bits a
+// second. None when no such frame is there, or one of free format.
+std::optional<u32> mp3_first_bit_rate(ByteView start);
+
+// How many bytes of a file's start mp3_first_bit_rate wants.
+constexpr std::size_t mp3_probe_size = 0x10000;
+
+// The length of a track of this size in sectors, worked out as a constant bit rate would have it.
+// Recorded movies rely on the single precision.
+s32 mp3_estimated_sectors(u64 file_size, u32 bit_rate);
+
+// Takes an MP3 file piece by piece. The same file gives the same samples on any processor.
+class Mp3Decoder {
+public:
+    static Result<Mp3Decoder> create();
+
+    Mp3Decoder(Mp3Decoder&&) noexcept;
+    Mp3Decoder& operator=(Mp3Decoder&&) noexcept;
+    ~Mp3Decoder();
+
+    // Appends to `out` what the input completes, as 44100 Hz stereo whatever the file's rate and
+    // channels. The error is a sentence for the user.
+    Status decode(ByteView input, Bytes& out);
+
+private:
+    struct State;
+    explicit Mp3Decoder(std::unique_ptr<State> state);
+    std::unique_ptr<State> state_;
+};
+
+} // namespace kesh

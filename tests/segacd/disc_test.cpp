@@ -1,0 +1,369 @@
+#include <algorithm>
+
+#include <gmock/gmock.h>
+
+#include "segacd/cdda.h"
+#include "segacd/disc/cue_sheet.h"
+#include "segacd/disc/disc.h"
+#include "segacd/drive_rig.h"
+#include "support/files.h"
+
+namespace kesh {
+namespace {
+
+using testing::HasSubstr;
+
+constexpr s32 data_sectors = 750; // 10 seconds
+constexpr s32 audio_sectors = 300;
+
+TEST(DiscTimes, BlocksAndTimes) {
+    const std::array<std::pair<s32, Msf>, 5> cases{{
+        {-200, {0, 0, 0}},
+        {-150, {0, 0, 0}},
+        {0, {0, 2, 0}},
+        {4500 * 3 + 75 * 7 + 9 - 150, {3, 7, 9}},
+        {449849, {99, 59, 74}},
+    }};
+    for (const auto& [lba, time] : cases) {
+        EXPECT_EQ(cdimage_lba_to_msf(lba), time) << lba;
+        if (lba >= -150) {
+            EXPECT_EQ(cdimage_msf_to_lba(time), lba);
+        }
+    }
+}
+
+TEST(DiscTimes, TheTrackOfATime) {
+    CdToc toc;
+    toc.first = 1;
+    toc.last = 3;
+    toc.entries[0] = {true, 1, {0, 2, 0}};
+    toc.entries[1] = {false, 2, {1, 0, 0}};
+    toc.entries[2] = {false, 3, {1, 0, 0}}; // starts with track 2
+    toc.entries[3] = {false, 4, {2, 0, 0}};
+    const std::array<std::pair<Msf, u32>, 5> cases{{
+        {{0, 0, 0}, 1}, // the lead-in counts as the first track
+        {{0, 59, 74}, 1},
+        {{1, 0, 0}, 2}, // of two that start together, the first
+        {{1, 59, 74}, 2},
+        {{5, 0, 0}, 3}, // the lead-out counts as the last
+    }};
+    for (const auto& [time, track] : cases)
+        EXPECT_EQ(toc.track_at(time), track) << int{time.minute} << ":" << int{time.second};
+    EXPECT_EQ(toc.clamp(0), 1);
+    EXPECT_EQ(toc.clamp(99), 3);
+}
+
+class Disc : public test::DriveTest {
+protected:
+    ~Disc() override { cdimage_close(); }
+
+    Path write(std::string_view name, ByteView data) const { return folder_.write(name, data); }
+    Path write(std::string_view name, std::string_view text) const {
+        return folder_.write(name, text);
+    }
+    Path at(std::string_view name) const { return folder_ / name; }
+
+    // Opens the image, failing the test on an error.
+    DiscWarnings open(const Path& path) {
+        Result<DiscWarnings> opened = cdimage_open(path);
+        EXPECT_TRUE(opened) << (opened ? "" : opened.error().message);
+        return opened ? *opened : DiscWarnings{};
+    }
+
+    std::string failure(const Path& path) {
+        Result<DiscWarnings> opened = cdimage_open(path);
+        return opened ? "opened" : opened.error().message;
+    }
+
+    static s32 start(u32 track) { return cdd_toc.start_lba(track); }
+
+    // What the drive delivers into the controller's buffer at this position.
+    static Bytes sector_at(s32 lba, bool data) {
+        segacd_cdd_control = data ? segacd_cdd_data_track : 0;
+        cdc_state.ctrl[0] = 0x84;
+        cdd_position = lba;
+        cdimage_read_sector();
+        const u32 size = data ? cd_data_sector_size : cd_raw_sector_size;
+        const u8* from = &cdc_buffer[cdc_state.pt + (data ? 4 : 0)];
+        return {from, from + size};
+    }
+
+    // Data then audio, in one file of raw sectors.
+    Bytes one_file() const {
+        Bytes image = test::data_track(data_sectors, cd_raw_sector_size);
+        const Bytes audio = test::audio_track(audio_sectors, 40);
+        image.insert(image.end(), audio.begin(), audio.end());
+        return image;
+    }
+
+    test::ScratchDirectory folder_;
+};
+
+TEST_F(Disc, AOneFileSheetPlacesItsAudioTrack) {
+    const Bytes image = one_file();
+    write("game.bin", image);
+    write("game.cue", "FILE \"game.bin\" BINARY\n"
+                      "  TRACK 01 MODE1/2352\n"
+                      "    INDEX 01 00:00:00\n"
+                      "  TRACK 02 AUDIO\n"
+                      "    INDEX 00 00:08:00\n"
+                      "    INDEX 01 00:10:00\n");
+    EXPECT_TRUE(open(at("game.cue")).empty());
+    EXPECT_EQ(cdimage_source, DiscSource::cue_sheet);
+    EXPECT_TRUE(cdimage_disc_present);
+    EXPECT_EQ(cdd_toc.first, 1);
+    EXPECT_EQ(cdd_toc.last, 2);
+    EXPECT_EQ(cdd_toc.entries[0], (CdTocEntry{true, 1, {0, 2, 0}}));
+    EXPECT_EQ(cdd_toc.entries[1], (CdTocEntry{false, 2, {0, 14, 0}})) << "4 seconds after INDEX 01";
+    EXPECT_EQ(cdd_toc.lead_out().start, cdimage_lba_to_msf(data_sectors + audio_sectors + 150));
+    EXPECT_TRUE(std::ranges::equal(cdimage_header, ByteView(image).subspan(0x110, 512)));
+
+    EXPECT_EQ(sector_at(5, true), test::data_sector(5));
+    // The data track reaches up to the audio, 12 seconds; past it the last of its sectors stands.
+    EXPECT_EQ(sector_at(2000, true), Bytes(&image[899 * 2352 + 16], &image[899 * 2352 + 2064]));
+    // Audio from (position - 150) sectors into the file, 16 bytes on.
+    const s32 audio = start(2) + 20;
+    const std::size_t offset = (audio - 150) * 2352 + 16;
+    EXPECT_EQ(sector_at(audio, false), Bytes(&image[offset], &image[offset + 2352]));
+}
+
+TEST_F(Disc, ASheetWithAFileForEachTrackIsTheSameDisc) {
+    // Between them, 2 seconds of silence.
+    Bytes image = test::data_track(data_sectors, cd_raw_sector_size);
+    image.resize(image.size() + 150 * cd_raw_sector_size);
+    const Bytes audio = test::audio_track(audio_sectors, 40);
+    image.insert(image.end(), audio.begin(), audio.end());
+    write("one/game.bin", image);
+    write("one/game.cue", "FILE \"game.bin\" BINARY\n"
+                          "  TRACK 01 MODE1/2352\n"
+                          "    INDEX 01 00:00:00\n"
+                          "  TRACK 02 AUDIO\n"
+                          "    INDEX 01 00:12:00\n"); // 10 seconds of data and 2 of pause
+    const std::size_t data_size = data_sectors * 2352;
+    const Bytes audio_file(image.begin() + data_size, image.end());
+    write("each/Game (Track 1).bin", ByteView(image).first(data_size));
+    write("each/Game (Track 2).bin", audio_file);
+    write("each/game.cue", "FILE \"game (track 1).bin\" BINARY\n"
+                           "  TRACK 01 MODE1/2352\n"
+                           "    INDEX 01 00:00:00\n"
+                           "FILE \"game (track 2).bin\" BINARY\n"
+                           "  TRACK 02 AUDIO\n"
+                           "    INDEX 00 00:00:00\n"
+                           "    INDEX 01 00:02:00\n");
+
+    const auto disc = [&](std::string_view sheet) {
+        open(at(sheet));
+        std::vector<Bytes> sectors;
+        for (const s32 lba : {0, 1, 749, 750, 900})
+            sectors.push_back(sector_at(lba, true));
+        for (s32 lba = start(2); lba < start(2) + audio_sectors + 20; lba += 37)
+            sectors.push_back(sector_at(lba, false));
+        return std::pair(cdd_toc, sectors);
+    };
+    const auto one = disc("one/game.cue");
+    const auto each = disc("each/game.cue");
+    EXPECT_TRUE(one.first == each.first);
+    EXPECT_TRUE(one.second == each.second);
+    EXPECT_TRUE(one.second[5] == Bytes(audio.begin() + 16, audio.begin() + 16 + 2352))
+        << "the audio track from 16 bytes into its INDEX 01";
+    EXPECT_EQ(each.first.entries[1].start, (Msf{0, 16, 0}));
+}
+
+TEST_F(Disc, ANameInTheSheetIsNotItsType) {
+    write("prison.mp3", one_file());
+    write("game.cue", "file prison.mp3 binary\n"
+                      "track 01 mode1/2352\n"
+                      "index 01 00:00:00\n"
+                      "track 02 audio\n"
+                      "index 01 00:12:00\n");
+    EXPECT_TRUE(open(at("game.cue")).empty());
+    EXPECT_EQ(cdd_toc.last, 2);
+    EXPECT_EQ(sector_at(start(2), false).size(), cd_raw_sector_size);
+    EXPECT_FALSE(cdimage_audio_missing);
+}
+
+TEST_F(Disc, DamagedSheetsAreRefused) {
+    write("game.bin", test::data_track(10, cd_raw_sector_size));
+    const std::array<std::pair<const char*, const char*>, 8> cases{{
+        {"", "names no tracks"},
+        {"TRACK 01 MODE1/2352\nINDEX 01 00:00:00\n", "before any FILE"},
+        {"FILE game.bin BINARY\nTRACK 150 AUDIO\n", "no track number from 1 to 99"},
+        {"FILE game.bin BINARY\nTRACK 02 MODE1/2352\n", "track 02 stands where track 01"},
+        {"FILE game.bin BINARY\nTRACK 01 MODE1/2352\nTRACK 02 AUDIO\n", "track 01 has no INDEX"},
+        {"FILE game.bin BINARY\nTRACK 01 MODE1/2352\nINDEX 01 00:61:00\n", "no time"},
+        {"FILE \"game.bin BINARY\nTRACK 01 MODE1/2352\nINDEX 01 00:00:00\n", "closing quote"},
+        {"FILE game.bin BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n", "not a data track"},
+    }};
+    for (const auto& [sheet, message] : cases) {
+        write("game.cue", sheet);
+        EXPECT_THAT(failure(at("game.cue")), HasSubstr(message)) << sheet;
+    }
+    EXPECT_FALSE(cdimage_disc_present);
+}
+
+TEST_F(Disc, AnImageThatCantBeReadIsReportedAndChangesNothing) {
+    write("good.iso", test::data_track(data_sectors));
+    open(at("good.iso"));
+    const CdToc toc = cdd_toc;
+    const DiscHeader header = cdimage_header;
+
+    write("music.iso", Bytes(4096, 0x55));
+    EXPECT_THAT(failure(at("music.iso")), HasSubstr("not the data track of a Sega CD disc"));
+    EXPECT_THAT(failure(at("absent.iso")), HasSubstr("absent.iso"));
+    write("short.iso", ByteView(test::data_track(1)).first(0x180));
+    EXPECT_THAT(failure(at("short.iso")), HasSubstr("too short"));
+    write("sheet.cue", "FILE missing.bin BINARY\nTRACK 01 MODE1/2352\nINDEX 01 00:00:00\n");
+    EXPECT_THAT(failure(at("sheet.cue")), HasSubstr("missing.bin"));
+
+    EXPECT_EQ(cdd_toc, toc);
+    EXPECT_EQ(cdimage_header, header);
+    EXPECT_EQ(sector_at(3, true), test::data_sector(3)) << "the good disc still plays";
+}
+
+TEST_F(Disc, MissingAndWaveTracksArePlayedAsSilenceWithAWarning) {
+    write("game.bin", test::data_track(data_sectors, cd_raw_sector_size));
+    write("two.wav", "RIFF");
+    write("four.mp3", Bytes(3000, 0x11));
+    write("game.cue", "FILE game.bin BINARY\nTRACK 01 MODE1/2352\nINDEX 01 00:00:00\n"
+                      "FILE two.wav WAVE\nTRACK 02 AUDIO\nINDEX 01 00:00:00\n"
+                      "FILE three.wav WAVE\nTRACK 03 AUDIO\nINDEX 01 00:00:00\n"
+                      "FILE four.mp3 MP3\nTRACK 04 AUDIO\nINDEX 01 00:00:00\n"
+                      "FILE five.mp3 MP3\nTRACK 05 AUDIO\nINDEX 01 00:00:00\n");
+    const DiscWarnings warnings = open(at("game.cue"));
+    ASSERT_EQ(warnings.size(), 4u);
+    for (const DiscWarning& warning : warnings)
+        EXPECT_EQ(warning.caption, "Cue File Warning");
+    EXPECT_THAT(warnings[0].text, HasSubstr("for track 02 because WAV files are not supported."));
+    EXPECT_THAT(warnings[1].text,
+                HasSubstr("for track 03, and WAV files are not supported anyway"));
+    EXPECT_THAT(warnings[2].text, HasSubstr("for track 04 because it holds no MP3 audio"));
+    EXPECT_EQ(warnings[3].text,
+              "Couldn't find audio file \"" + at("five.mp3").string() + "\" for track 05.");
+    EXPECT_TRUE(cdimage_audio_missing);
+    EXPECT_EQ(cdd_toc.last, 5);
+    EXPECT_EQ(sector_at(start(3), false), Bytes(2352, 0));
+}
+
+TEST_F(Disc, Mp3TracksFollowTheDataAndEachOther) {
+    write("game.bin", test::data_track(data_sectors, cd_raw_sector_size));
+    const Bytes tone = test::sine_wave(6, 44100, 2, 441);
+    const Path two = test::encode_mp3(at("two.mp3"), tone, 44100, 2);
+    test::encode_mp3(at("three.mp3"), tone, 44100, 2);
+    write("game.cue", "FILE game.bin BINARY\nTRACK 01 MODE1/2352\nINDEX 01 00:00:00\n"
+                      "FILE \"two.mp3\" MP3\nTRACK 02 AUDIO\nINDEX 01 00:00:00\n"
+                      "FILE \"three.mp3\" MP3\nTRACK 03 AUDIO\nINDEX 01 00:00:00\n");
+    EXPECT_TRUE(open(at("game.cue")).empty());
+    // A track is the file's size at 16000 bytes a second, less 294 sectors.
+    const auto length =
+        static_cast<s32>(static_cast<float>(std::filesystem::file_size(two)) / 16000.0f * 75.0f) -
+        294;
+    EXPECT_EQ(start(2), data_sectors + 150);
+    EXPECT_EQ(start(3), start(2) + length);
+    EXPECT_EQ(cdimage_msf_to_lba(cdd_toc.lead_out().start), start(3) + length + 150);
+
+    // Its sectors are the decoded tone, 16 bytes on.
+    cdd_current_track = 2;
+    cdda_queue_current_track();
+    const Bytes sector = sector_at(start(2) + 75, false);
+    EXPECT_NEAR(test::measured_frequency(sector, 0), 441, 30);
+}
+
+TEST_F(Disc, AudioBesideASingleImageIsFoundByNumber) {
+    write("game.iso", test::data_track(data_sectors));
+    const Bytes tone = test::sine_wave(5, 44100, 2, 441);
+    test::encode_mp3(at("game 02.mp3"), tone, 44100, 2);
+    test::encode_mp3(at("game 03.mp3"), tone, 44100, 2);
+    EXPECT_TRUE(open(at("game.iso")).empty());
+    EXPECT_EQ(cdimage_source, DiscSource::single_image);
+    EXPECT_EQ(cdd_toc.last, 3);
+    EXPECT_EQ(start(2), data_sectors) << "right after the data";
+
+    test::encode_mp3(at("GAME 00.MP3"), tone, 44100, 2);
+    write("game_05.wav", "RIFF");
+    const DiscWarnings warnings = open(at("game.iso"));
+    EXPECT_EQ(cdd_toc.last, 5);
+    EXPECT_EQ(warnings.size(), 1u);
+}
+
+TEST_F(Disc, ASheetBesideAnImageIsPreferred) {
+    write("game.bin", one_file());
+    write("GAME.CUE", "FILE game.bin BINARY\nTRACK 01 MODE1/2352\nINDEX 01 00:00:00\n"
+                      "TRACK 02 AUDIO\nINDEX 01 00:12:00\n");
+    open(at("game.bin"));
+    EXPECT_EQ(cdimage_source, DiscSource::cue_sheet);
+    EXPECT_EQ(cdd_toc.last, 2);
+    open(at("GAME.CUE"));
+    EXPECT_EQ(cdimage_source, DiscSource::cue_sheet);
+}
+
+TEST_F(Disc, AudioThatRunsPastTheDiscMovesIntoTheDataTrack) {
+    // Sparse files: a long data track, and MP3 files of 8 kbit/s that would last for days.
+    const auto sparse = [&](std::string_view name, ByteView start, std::uintmax_t size) {
+        const Path path = write(name, start);
+        std::filesystem::resize_file(path, size);
+    };
+    const std::array<u8, 4> mp3_header{0xFF, 0xF3, 0x10, 0xC4};
+    sparse("game.iso", test::data_track(1), 20000 * 2048);
+    sparse("game 02.mp3", mp3_header, 5743000); // 430725 sectors
+    EXPECT_TRUE(open(at("game.iso")).empty());
+    EXPECT_EQ(start(2), 20000 - 1026);
+    EXPECT_EQ(cdimage_msf_to_lba(cdd_toc.lead_out().start), 449849);
+
+    sparse("game 02.mp3", mp3_header, 5743000 + 1000 * 1000);
+    const DiscWarnings warnings = open(at("game.iso"));
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].caption, "CD Loading Warning");
+    EXPECT_THAT(warnings[0].text, HasSubstr("longer than the maximum of 99:59:74"));
+    EXPECT_EQ(start(2), 8850) << "the data track keeps 118 seconds";
+}
+
+TEST_F(Disc, PlayDeliversFromTheSixthTick) {
+    write("game.bin", one_file());
+    write("game.cue", "FILE game.bin BINARY\nTRACK 01 MODE1/2352\nINDEX 01 00:00:00\n"
+                      "TRACK 02 AUDIO\nINDEX 01 00:12:00\n");
+    open(at("game.cue"));
+    cdc_state.ctrl[0] = 0x84;
+    segacd_cdd_command_regs = {3, 0, 0, 0, 1, 6}; // 00:16:00
+    cdd_process_command();
+    EXPECT_TRUE(cdda_ring.restart);
+    int ticks = 0;
+    while (cdd_position == start(2) && ticks < 20) {
+        cdd_update();
+        ++ticks;
+    }
+    EXPECT_EQ(ticks, 6);
+    EXPECT_FALSE(cdda_ring.restart) << "the first sector starts the ring over";
+    cdd_process_command();
+    cdd_update();
+    EXPECT_EQ(cdd_position, start(2) + 1) << "playing on, the next tick delivers";
+}
+
+TEST_F(Disc, AKeptDiscIsOpenedAgainAsItWas) {
+    write("game.iso", test::data_track(data_sectors));
+    open(at("game.iso"));
+    cdd_tracks_used.set(0);
+    cdimage_close(KeepTracks::yes);
+    EXPECT_FALSE(cdd_tracks_used[0]);
+    std::filesystem::remove(at("game.iso"));
+    open(at("game.iso"));
+    EXPECT_EQ(sector_at(1, true), test::data_sector(1)) << "the file stayed open";
+    cdimage_close(KeepTracks::no);
+    EXPECT_NE(failure(at("game.iso")), "opened");
+}
+
+TEST_F(Disc, TheDataFileOfASheet) {
+    write("game.bin", test::data_track(1, cd_raw_sector_size));
+    constexpr std::string_view track = "TRACK 01 MODE1/2352\nINDEX 01 00:00:00\n";
+    write("game.cue", "REM a comment\nFILE \"GAME.BIN\" BINARY\n" + std::string(track));
+    const Result<Path> data = cdimage_find_data_file(at("game.cue"));
+    ASSERT_TRUE(data);
+    EXPECT_EQ(*data, at("game.bin"));
+    write("other.cue", "FILE other.cue BINARY\n" + std::string(track));
+    write("other.iso", test::data_track(1));
+    const Result<Path> iso = cdimage_find_data_file(at("other.cue"));
+    ASSERT_TRUE(iso);
+    EXPECT_EQ(*iso, at("other.iso"));
+}
+
+} // namespace
+} // namespace kesh
