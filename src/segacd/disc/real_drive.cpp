@@ -57,6 +57,7 @@ struct Drive {
 std::vector<Drive> drives;
 bool drive_used = false;
 int failed_reads = 0;
+bool failure_reported = false; // since the last read that worked
 
 const Drive* selected_drive() {
     if (real_drive_selected < 0 || static_cast<std::size_t>(real_drive_selected) >= drives.size())
@@ -148,11 +149,16 @@ void read_ahead() {
     if (const Status read = read_sectors(lba, count, sectors); !read) {
         if (++failed_reads < read_attempts)
             return;
-        const Msf time = cdimage_lba_to_msf(lba);
-        segacd_hooks.disc_failed(text_format("%s It can't be read at %02d:%02d:%02d.",
-                                             read.error().message.c_str(), time.minute, time.second,
-                                             time.frame));
+        if (!failure_reported) {
+            const Msf time = cdimage_lba_to_msf(lba);
+            segacd_hooks.disc_failed(text_format("%s It can't be read at %02d:%02d:%02d.",
+                                                 read.error().message.c_str(), time.minute,
+                                                 time.second, time.frame));
+            failure_reported = true;
+        }
         std::ranges::fill(sectors, 0);
+    } else {
+        failure_reported = false;
     }
     failed_reads = 0;
     for (u32 i = 0; i < count; ++i) {
