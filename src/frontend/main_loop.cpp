@@ -7,9 +7,11 @@
 
 #include "frontend/commands/command_table.h"
 #include "frontend/main_window.h"
+#include "frontend/netplay/netplay.h"
 #include "frontend/screen_mode.h"
 #include "host/host.h"
 #include "machine/frame.h"
+#include "media/game.h"
 #include "platform/audio/sound_output.h"
 #include "platform/command_queue.h"
 #include "platform/frames/main_pass.h"
@@ -109,9 +111,12 @@ void gui_run_pass() {
 
 bool gui_wait_step(bool run_frames, bool may_sleep) {
     gui_process_messages();
-    if (system_in_frame || script_interrupted())
+    if (system_in_frame || script_interrupted() || held_by_menu(may_sleep))
         return false;
-    return !held_by_menu(may_sleep) && platform_wait_pass(run_frames, may_sleep);
+    // Frames of a netplay game are the other player's too: a script doesn't run them alone.
+    if (gui_netplay_game_running)
+        return netplay_run_pass(run_frames);
+    return platform_wait_pass(run_frames, may_sleep);
 }
 
 } // namespace kesh

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTcpServer>
+#include <QThread>
 #include <QTimer>
 #include <arpa/inet.h>
 #include <gmock/gmock.h>
@@ -17,11 +18,14 @@
 #include "cpu/m68k/m68k.h"
 #include "demo/demo_ram.h"
 #include "frontend/application_test.h"
+#include "frontend/main_loop.h"
 #include "frontend/netplay/netplay.h"
 #include "host/netplay_client.h"
 #include "machine/cartridge.h"
+#include "machine/frame.h"
 #include "media/game.h"
 #include "platform/video/osd.h"
+#include "support/machine.h"
 
 namespace kesh {
 namespace {
@@ -309,6 +313,29 @@ TEST(NetplayBinding, ALibraryWithoutEveryEntryPointCountsAsAbsent) {
 }
 
 class WithoutClient : public test::ApplicationTest {};
+
+// Each exchange gives player 2 the C button.
+int exchanges = 0;
+int exchange_c(void* values, int) {
+    ++exchanges;
+    static_cast<u8*>(values)[2] = static_cast<u8>(~0x10);
+    return 4;
+}
+
+TEST_F(WithoutClient, AScriptThatWaitsDuringANetplayGameRunsItsExchangedFrames) {
+    open_demo();
+    const test::Override running(gui_netplay_game_running, true);
+    const test::Override entry(netplay_entry, netplay_entry);
+    netplay_entry.kailleraModifyPlayValues = exchange_c;
+    exchanges = 0;
+    const u32 first = video_frame_count;
+    while (video_frame_count < first + 10) {
+        QThread::msleep(5);
+        gui_wait_step(true, true);
+    }
+    EXPECT_EQ(exchanges, static_cast<int>(video_frame_count - first));
+    EXPECT_EQ(m68k_work_ram[((demo_pad2_address & 0xFFFF) + 1) ^ 1], demo_button_c);
+}
 
 TEST_F(WithoutClient, TheCommandSaysWhatIsMissingAndTheMenuHasNoItem) {
     EXPECT_FALSE(netplay_bound);

@@ -10,6 +10,7 @@
 #include "host/host.h"
 #include "host/netplay_client.h"
 #include "machine/controllers.h"
+#include "machine/frame.h"
 #include "machine/system.h"
 #include "media/directories.h"
 #include "media/game.h"
@@ -83,23 +84,15 @@ void set_up_ports(int players) {
         io_pad(0).type |= pad_type_teamplayer;
 }
 
-void run_game(int player, int players) {
-    const int local_player = player >= 1 && player <= netplay_max_players ? player : 0;
+// The game's player numbers, for the passes.
+int game_local_player = 0;
+int game_players = 2;
+
+void run_game() {
     while (gui_netplay_game_running && gui_running) {
         gui_process_messages();
-        if (!gui_netplay_game_running)
-            break;
-        if (!video_emulation_active || video_paused) {
-            video_present_frame();
-            host().clock.sleep(paused_sleep_ms);
-            continue;
-        }
-        netplay_run_frames(local_player, players);
-        // The client has ended the game: the other player has left, or can't be heard.
-        if (netplay_exchange_state == -1) {
-            rom_free();
-            osd_show_message("Netplay game ended");
-        }
+        if (gui_netplay_game_running)
+            netplay_run_pass(true);
     }
 }
 
@@ -171,10 +164,30 @@ int netplay_game_callback(char* game, int player, int players) {
     netplay_reset_exchange();
     video_restart_pacing();
 
-    run_game(player, players);
+    game_local_player = player >= 1 && player <= netplay_max_players ? player : 0;
+    game_players = players;
+    run_game();
     gui_netplay_game_running = false;
     netplay_entry.kailleraEndGame();
     return 0;
+}
+
+bool netplay_run_pass(bool run_frames) {
+    if (!video_emulation_active || video_paused) {
+        video_present_frame();
+        host().clock.sleep(paused_sleep_ms);
+        return false;
+    }
+    if (!run_frames)
+        return true;
+    const u32 frame_before = video_frame_count;
+    netplay_run_frames(game_local_player, game_players);
+    // The client has ended the game: the other player has left, or can't be heard.
+    if (netplay_exchange_state == -1) {
+        rom_free();
+        osd_show_message("Netplay game ended");
+    }
+    return video_frame_count != frame_before;
 }
 
 void gui_bind_netplay() {

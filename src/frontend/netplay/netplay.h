@@ -22,6 +22,11 @@ int netplay_start();
 // or no cartridge starts; else 0, once the game has been closed.
 int netplay_game_callback(char* game, int player, int players);
 
+// One pass of a netplay game, in place of the main loop's or of a waiting script's: the frames
+// that have fallen due, with the exchanged input. True when a frame ran, or would have but for
+// `run_frames`.
+bool netplay_run_pass(bool run_frames);
+
 // At start-up, from beside the executable.
 void gui_bind_netplay();
 
