@@ -1,5 +1,6 @@
-// The real program, killed at random moments while a script has it record a movie and save states:
-// what it had written a second before must still be there, and every state file whole.
+// The real program, killed at random moments while a script has it record a movie, save states and
+// load them: the movie must hold what it had recorded a second before, but for what a load has
+// taken back since, and every state file must be whole.
 #include <chrono>
 #include <csignal>
 #include <regex>
@@ -23,15 +24,19 @@ using namespace std::chrono_literals;
 constexpr int patience_ms = 60'000;
 
 // What the script presses in a frame, and what the movie holds for it: a clear bit is a button.
+// After each step it tells how many frames the movie has.
 constexpr std::string_view record_script = R"(
 emu.speedmode("maximum")
+local step = 0
 while true do
+    step = step + 1
     local frame = emu.framecount()
     joypad.set(1, {up = frame % 2 == 0, A = frame % 3 == 0, start = frame % 5 == 0})
     emu.unpause()
     emu.frameadvance()
     if frame % 7 == 0 then savestate.save(1 + frame % 3) end
-    io.write(frame, "\n")
+    if step % 97 == 0 then savestate.load(1 + step % 3) end
+    io.write(emu.framecount(), "\n")
     io.stdout:flush()
 end
 )";
@@ -52,8 +57,8 @@ protected:
         folder.write("record.lua", record_script);
     }
 
-    // Runs Kesh until a random moment, and returns the last frame that it had finished a second
-    // before it was killed.
+    // Runs Kesh until a random moment, and returns how many frames the movie must hold: as many as
+    // it had a second before the kill, or fewer where a load has cut it since.
     std::optional<u32> run_and_kill(std::mt19937& random) {
         QProcess kesh;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -67,7 +72,7 @@ protected:
                    {"demo.bin", "-play", "run.kmv", "-readwrite", "1", "-lua", "record.lua"});
         EXPECT_TRUE(kesh.waitForStarted(patience_ms));
 
-        std::vector<std::pair<Clock::time_point, u32>> finished;
+        std::vector<std::pair<Clock::time_point, u32>> reported;
         const Clock::time_point patience = Clock::now() + std::chrono::milliseconds(patience_ms);
         std::optional<Clock::time_point> kill_at;
         while (!kill_at || Clock::now() < *kill_at) {
@@ -77,7 +82,7 @@ protected:
             }
             kesh.waitForReadyRead(5);
             while (kesh.canReadLine()) {
-                finished.emplace_back(Clock::now(), kesh.readLine().trimmed().toUInt());
+                reported.emplace_back(Clock::now(), kesh.readLine().trimmed().toUInt());
                 if (!kill_at)
                     kill_at = Clock::now() + std::chrono::milliseconds(1200 + random() % 1800);
             }
@@ -85,12 +90,12 @@ protected:
         kill(static_cast<pid_t>(kesh.processId()), SIGKILL);
         kesh.waitForFinished(patience_ms);
 
-        std::optional<u32> last;
-        for (const auto& [when, frame] : finished) {
-            if (when + 1s <= *kill_at)
-                last = frame;
+        std::optional<u32> kept;
+        for (const auto& [when, frames] : reported) {
+            if (when + 1s <= *kill_at || kept)
+                kept = when + 1s <= *kill_at ? frames : std::min(*kept, frames);
         }
-        return last;
+        return kept;
     }
 
     GameFolder folder;
@@ -100,13 +105,16 @@ TEST_F(Killed, LosesNeitherTheMovieNorAState) {
     std::mt19937 random(robustness_seed());
     const u64 kills = std::max<u64>(4, robustness_rounds(0) / 100);
     for (u64 kill = 0; kill < kills; ++kill) {
-        const std::optional<u32> last = run_and_kill(random);
-        ASSERT_TRUE(last);
+        const std::optional<u32> kept = run_and_kill(random);
+        ASSERT_TRUE(kept);
 
+        // It opens as the user opens it.
+        ASSERT_TRUE(movie_play({.path = "run.kmv", .read_only = true}));
+        movie_close();
         const Result<MovieFile> movie = MovieFile::open(folder / "run.kmv", false);
         ASSERT_TRUE(movie);
         ASSERT_TRUE(movie->read_header("run.kmv"));
-        ASSERT_GT(movie->frames(), *last) << "after kill " << kill;
+        ASSERT_GE(movie->frames(), *kept) << "after kill " << kill;
         const Result<Bytes> input = movie->read(0, movie->frames());
         ASSERT_TRUE(input);
         for (u32 frame = 1; frame < movie->frames(); ++frame) {
