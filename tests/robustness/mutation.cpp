@@ -93,8 +93,11 @@ void Mutator::damage_once(Bytes& data) {
         break;
     }
     case 5: {
+        // Now and then many times over, for the lists and lines that grow without end.
         const Bytes copied(data.begin() + at, data.begin() + at + run);
-        data.insert(data.begin() + below(data.size() + 1), copied.begin(), copied.end());
+        const std::size_t at_copy = below(data.size() + 1);
+        for (std::size_t copies = below(8) == 0 ? 1 + below(200) : 1; copies > 0; --copies)
+            data.insert(data.begin() + at_copy, copied.begin(), copied.end());
         break;
     }
     default: write_wild_number(data); break;

@@ -22,8 +22,8 @@ class Mutator {
 public:
     explicit Mutator(u64 seed) : random_(seed) {}
 
-    // One to four kinds of damage: bit flips, changed bytes, cuts, insertions, duplicated runs, and
-    // lengths or numbers that are far too large.
+    // One to four kinds of damage: bit flips, changed bytes, cuts, insertions, runs that are
+    // repeated, and lengths or numbers that are far too large.
     Bytes damage(ByteView good);
 
 private:

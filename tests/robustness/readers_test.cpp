@@ -56,9 +56,25 @@ bool load_rom(const Path& file) {
     return runs(rom_load(file.native()));
 }
 
+// The image as an SMD file: a header with its marks, and blocks of 16 KiB that hold the odd bytes
+// first and then the even ones.
+Bytes interleaved(ByteView image) {
+    constexpr std::size_t block_size = 16384;
+    Bytes file(512 + image.size());
+    std::ranges::copy(std::array<u8, 3>{0xAA, 0xBB, 0x06}, &file[8]);
+    for (std::size_t at = 0; at < image.size(); at += 2) {
+        const std::size_t block = at / block_size * block_size;
+        const std::size_t half = at % block_size / 2;
+        file[512 + block + half] = image[at + 1];
+        file[512 + block + block_size / 2 + half] = image[at];
+    }
+    return file;
+}
+
 TEST_F(Readers, Roms) {
     // The battery RAM of a game that seems to have some is written when it closes.
     feed({"game.bin", demo, load_rom, {"game.srm"}});
+    feed({"game.smd", interleaved(demo), load_rom, {"game.srm"}});
     feed({"game.32x", fixture("32x_test.bin"), load_rom, {"game.srm"}});
 }
 
