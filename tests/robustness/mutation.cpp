@@ -28,11 +28,15 @@ u64 setting(const char* name, u64 fallback) {
 
 using DirectoryImage = std::map<Path, Bytes>;
 
-DirectoryImage directory_image(const Path& directory) {
+// Of the case's own files, only the names: logs grow with every round.
+DirectoryImage directory_image(const Path& directory, const MutationCase& test_case) {
     DirectoryImage image;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(directory)) {
-        if (entry.is_regular_file())
-            image.emplace(entry.path().lexically_relative(directory), contents(entry.path()));
+        const Path name = entry.path().lexically_relative(directory);
+        if (!entry.is_regular_file())
+            continue;
+        const bool own = name == test_case.name || test_case.outputs.contains(name);
+        image.emplace(name, own ? Bytes() : contents(entry.path()));
     }
     return image;
 }
@@ -146,7 +150,7 @@ void feed_damaged_copies(const ScratchDirectory& directory, const MutationCase& 
         // The good file first: a reader that refuses it would make every damaged copy pass.
         const Bytes copy = round == 0 ? Bytes(test_case.good.begin(), test_case.good.end())
                                       : mutator.damage(test_case.good);
-        const DirectoryImage before = directory_image(directory.path());
+        const DirectoryImage before = directory_image(directory.path(), test_case);
         const Path file = directory.write(test_case.name, copy);
         alarm(patience_seconds);
         const bool taken = test_case.read(file);
@@ -155,7 +159,7 @@ void feed_damaged_copies(const ScratchDirectory& directory, const MutationCase& 
         if (round == 0) {
             ASSERT_TRUE(taken) << "the good " << test_case.name << " is refused";
         }
-        expect_left_alone(before, directory_image(directory.path()), test_case);
+        expect_left_alone(before, directory_image(directory.path(), test_case), test_case);
         if (testing::Test::HasFailure()) {
             ADD_FAILURE() << "after damaged copy " << round
                           << " of KESH_ROBUSTNESS_SEED=" << base_seed;
