@@ -112,9 +112,14 @@ TEST_F(Readers, GenesisStatesAndTheirMovieInput) {
     require(state_save(path() / "game.qst"));
     run_movie_frames(20);
     movie_close();
-    require(movie_play({.path = "run.kmv", .read_only = true}));
-    feed({"game.qst", contents(path() / "game.qst"),
-          [](const Path& file) { return runs(state_load(file)); }});
+    const Bytes good = contents(path() / "game.qst");
+    // A read-only movie is compared with the state's input, and a writable one takes it.
+    for (const bool read_only : {true, false}) {
+        require(movie_play({.path = "run.kmv", .read_only = read_only}));
+        const std::set<Path> rerecorded = read_only ? std::set<Path>() : std::set<Path>{"run.kmv"};
+        feed({"game.qst", good, [](const Path& file) { return runs(state_load(file)); },
+              rerecorded});
+    }
 }
 
 TEST_F(Readers, Sega32xStates) {
