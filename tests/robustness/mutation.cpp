@@ -16,7 +16,7 @@ namespace kesh::test {
 namespace {
 
 // Enough to pass every reader's main paths in CI.
-constexpr u64 short_round = 25;
+constexpr u64 copies_in_ci = 25;
 
 // A copy that takes longer than this has hung the reader, even under the sanitizers.
 constexpr unsigned patience_seconds = 120;
@@ -140,7 +140,7 @@ void Mutator::write_wild_number(Bytes& data) {
 
 void feed_damaged_copies(const ScratchDirectory& directory, const MutationCase& test_case) {
     std::cerr << "Damaged copies of " << test_case.name << " go to " << directory.path() << '\n';
-    const u64 rounds = robustness_rounds(short_round);
+    const u64 rounds = robustness_rounds(copies_in_ci);
     const u64 base_seed = robustness_seed();
     const u64 seed = base_seed ^ crc32_z(0, reinterpret_cast<const u8*>(test_case.name.data()),
                                          test_case.name.size());
