@@ -99,7 +99,10 @@ NetplayDialog::NetplayDialog(const Infos& infos)
     connect(host_, &QPushButton::clicked, this, &NetplayDialog::host_or_stop);
     connect(join_, &QPushButton::clicked, this, &NetplayDialog::join);
     connect(start_, &QPushButton::clicked, this, &NetplayDialog::start_game);
-    connect(address_, &QLineEdit::returnPressed, this, &NetplayDialog::join);
+    connect(address_, &QLineEdit::returnPressed, this, [this] {
+        if (stage_ == Stage::idle)
+            join();
+    });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(&server_, &QTcpServer::newConnection, this, &NetplayDialog::take_guest);
     show_stage(Stage::idle, infos_.games.isEmpty() ? "There is no game in the ROM directory." : "");
@@ -163,6 +166,11 @@ void NetplayDialog::take_guest() {
 }
 
 void NetplayDialog::join() {
+    if (stage_ == Stage::joining || stage_ == Stage::joined) {
+        drop_peer();
+        show_stage(Stage::idle, "");
+        return;
+    }
     if (stage_ != Stage::idle)
         return;
     const auto address = parse_address(address_->text());
@@ -328,7 +336,11 @@ void NetplayDialog::show_stage(Stage stage, const QString& status) {
     host_->setText(idle ? "&Host" : "Stop &hosting");
     host_->setEnabled(idle || stage == Stage::hosting || stage == Stage::guest_arriving ||
                       stage == Stage::guest_ready);
-    join_->setEnabled(idle);
+    const bool guest = stage == Stage::joining || stage == Stage::joined;
+    join_->setText(guest ? "&Leave" : "&Join");
+    join_->setEnabled(idle || guest);
+    address_->setEnabled(idle);
+    port_->setEnabled(idle);
     start_->setEnabled(stage == Stage::guest_ready);
     // Enter hosts, or starts once someone has joined, and does nothing in between.
     host_->setDefault(idle);
