@@ -152,9 +152,11 @@ int netplay_game_callback(char* game, int player, int players) {
         media_report(opened);
         return 1;
     }
-    // A disc can't be played over the network.
-    if (!system_genesis_started() && !system_32x_started())
+    // A disc can't be played over the network, nor left running as if it were.
+    if (!system_genesis_started() && !system_32x_started()) {
+        rom_free();
         return 1;
+    }
 
     gui_netplay_game_running = true;
     if (gui_main_window)
