@@ -26,6 +26,8 @@
 #include "platform/video/osd.h"
 #include "platform/video/video_output.h"
 #include "script/script_hooks.h"
+#include "segacd/disc/disc.h"
+#include "segacd/disc/real_drive.h"
 #include "tools/tools_hooks.h"
 
 namespace kesh {
@@ -74,6 +76,7 @@ Application::Application(const Path& program_dir) {
         cmdline_report(read.error());
     started = true;
     window_.show();
+    real_drive_init();
     gui_bind_netplay();
     apply_priority();
     gui_offer_splice_recovery();
@@ -102,6 +105,8 @@ void gui_shutdown() {
     if (gym_playing)
         gym_stop_playing();
     rom_free();
+    real_drive_end();
+    cdimage_close();
     netplay_unbind();
     tempfile_release_all();
 }

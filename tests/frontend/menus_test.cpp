@@ -6,7 +6,9 @@
 #include "machine/cartridge.h"
 #include "platform/input/hotkey_table.h"
 #include "platform/video/osd.h"
+#include "segacd/disc/real_drive.h"
 #include "support/machine.h"
+#include "support/simulated_drive.h"
 
 namespace kesh {
 namespace {
@@ -75,6 +77,29 @@ TEST_F(Menus, TheSegaCdSwitchesFollowTheirCommands) {
     EXPECT_FALSE(find_item({"Sound", "PCM"}));
     EXPECT_FALSE(find_item({"Sound", "CDDA"}));
     EXPECT_FALSE(find_item({"CPU", "Perfect SegaCD Synchro"}));
+}
+
+TEST_F(Menus, OfferTheCdDrivesThatWereFound) {
+    {
+        const test::Override none(real_drive_transport,
+                                  [](u32, ByteView, std::span<u8>) { return Status(Error{}); });
+        real_drive_init();
+        const std::optional<MenuItem> item = find_item({"Options", "Current CD Drive"});
+        ASSERT_TRUE(item);
+        ASSERT_EQ(item->items.size(), 1U);
+        EXPECT_EQ(menu_plain_text(item->items[0].text), "No Drive Detected");
+        EXPECT_TRUE(item->items[0].greyed);
+    }
+
+    const test::SimulatedDrive drive(Bytes(16 * cd_data_sector_size));
+    real_drive_init();
+    ASSERT_EQ(real_drive_names().size(), 1U);
+    real_drive_selected = 3;
+    run(CommandId::cd_drive_last);
+    EXPECT_EQ(real_drive_selected, 3) << "no such drive";
+    ASSERT_TRUE(choose({"Options", "Current CD Drive", real_drive_names()[0]}));
+    EXPECT_EQ(real_drive_selected, 0);
+    EXPECT_TRUE(find_item({"Options", "Current CD Drive", real_drive_names()[0]})->marked);
 }
 
 TEST_F(Menus, ShowOnlyWhatLeadsSomewhere) {

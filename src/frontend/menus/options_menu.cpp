@@ -5,6 +5,7 @@
 #include "machine/cartridge.h"
 #include "machine/sram.h"
 #include "machine/system.h"
+#include "segacd/disc/real_drive.h"
 
 namespace kesh {
 
@@ -22,6 +23,21 @@ void add_languages(Menu& menu) {
             menu.push_back(menu_untranslated(name, command).mark(index == gui_language));
         ++index;
     }
+}
+
+Menu cd_drive_menu() {
+    const std::vector<std::string> names = real_drive_names();
+    if (names.empty())
+        return {menu_item("No Drive Detected", "No drive detected", CommandId::none).grey(true)};
+    Menu menu;
+    for (int index = 0; const std::string& name : names) {
+        const CommandId command = command_at(cd_drive_first, index);
+        if (command <= cd_drive_last)
+            menu.push_back(menu_untranslated(menu_literal_text(name), command)
+                               .mark(index == real_drive_selected));
+        ++index;
+    }
+    return menu;
 }
 
 Menu manual_items() {
@@ -50,6 +66,7 @@ Menu menu_options() {
         menu_item("&Directories...", "Directories", directory_options),
         menu_item("Bios/Misc &Files...", "Bios/Misc Files", file_options),
         menu_separator(),
+        menu_submenu("Current CD Drive", cd_drive_menu()),
         menu_item("SRAM Enabled", toggle_sram)
             .mark(sram_enabled)
             .only_if(system_genesis_started() && rom_size <= largest_rom_beside_sram),
