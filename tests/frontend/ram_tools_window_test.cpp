@@ -1,0 +1,134 @@
+// The RAM tools as a user drives them: the crane's position is found by searching, watched, kept in
+// a file, and frozen with a patch code.
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include "demo/demo_ram.h"
+#include "frontend/application_test.h"
+#include "frontend/main_window.h"
+#include "frontend/tools/ram_search_window.h"
+#include "support/machine.h"
+#include "support/offscreen.h"
+#include "tools/patch/table.h"
+#include "tools/ram_search/engine.h"
+#include "tools/ram_watch/files.h"
+#include "tools/ram_watch/list.h"
+
+namespace kesh {
+namespace {
+
+QAbstractButton& button(QWidget& window, const QString& text) {
+    for (QAbstractButton* const each : window.findChildren<QAbstractButton*>()) {
+        if (each->text().remove('&') == text)
+            return *each;
+    }
+    throw std::runtime_error("no button " + text.toStdString());
+}
+
+class RamToolWindows : public test::ApplicationTest {
+protected:
+    // The game hears keys only while its window is the active one.
+    static void hold(Qt::Key key) {
+        QApplication::setActiveWindow(&main_window());
+        QApplication::processEvents();
+        QTest::keyPress(main_window().centralWidget(), key);
+    }
+    static void release(Qt::Key key) { QTest::keyRelease(main_window().centralWidget(), key); }
+
+    static RamSearchWindow& search_window() {
+        for (QWidget* const widget : QApplication::topLevelWidgets()) {
+            if (auto* const window = dynamic_cast<RamSearchWindow*>(widget);
+                window && window->isVisible())
+                return *window;
+        }
+        throw std::runtime_error("no RAM Search window");
+    }
+
+    static std::vector<u32> candidates() {
+        std::vector<u32> addresses;
+        for (u32 number = 0; number < ramsearch_item_count(); ++number)
+            addresses.push_back(ramsearch_item(number).address);
+        return addresses;
+    }
+};
+
+TEST_F(RamToolWindows, FindWatchKeepAndFreezeTheCranesPosition) {
+    open_demo();
+    advance(5);
+    run(CommandId::ram_search);
+    RamSearchWindow& search = search_window();
+    for (const char* choice : {"2 bytes", "Unsigned", "Previous Value"})
+        button(search, choice).click();
+
+    // It grows while Right is held, and stays while nothing is. The crane follows the pad two
+    // frames late.
+    for (int round = 0; round < 3; ++round) {
+        hold(Qt::Key_Right);
+        advance(4);
+        release(Qt::Key_Right);
+        advance(4);
+        button(search, "Greater Than").click();
+        button(search, "Search").click();
+        advance(4);
+        button(search, "Equal To").click();
+        button(search, "Search").click();
+    }
+    const std::vector<u32> left = candidates();
+    ASSERT_LE(left.size(), 8U);
+    const auto found = std::ranges::find(left, u32{demo_player_x_address});
+    ASSERT_NE(found, left.end());
+
+    // Watched under a name, saved, and loaded again.
+    auto* const list = search.findChild<QTableView*>();
+    ASSERT_NE(list, nullptr);
+    const int row = static_cast<int>(found - left.begin());
+    list->selectionModel()->select(list->model()->index(row, 0),
+                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    test::on_next_dialog([](QWidget& prompt) {
+        prompt.findChild<QLineEdit*>()->setText("crane x");
+        button(prompt, "OK").click();
+    });
+    button(search, "Watch").click();
+    ASSERT_EQ(ramwatch_entries().size(), 1U);
+    EXPECT_EQ(ramwatch_entries()[0].note, "crane x");
+    EXPECT_EQ(ramwatch_entries()[0].value, test::ram_word(demo_player_x_address));
+
+    const Path list_file = directory / "crane.wch";
+    test::on_next_dialog([&](QWidget& dialog) {
+        dynamic_cast<QFileDialog&>(dialog).selectFile(list_file.c_str());
+        static_cast<QDialog&>(dialog).accept();
+    });
+    ASSERT_TRUE(ramwatch_save_as());
+    ASSERT_TRUE(ramwatch_clear());
+    ASSERT_TRUE(ramwatch_load(list_file, WatchLoad::replace));
+    ASSERT_EQ(ramwatch_entries().size(), 1U);
+    EXPECT_EQ(ramwatch_entries()[0].address, u32{demo_player_x_address});
+    EXPECT_EQ(ramwatch_entries()[0].note, "crane x");
+
+    // Frozen at 100, whatever the pad says.
+    test::on_next_dialog([](QWidget& dialog) {
+        dialog.findChild<QLineEdit*>()->setText("FF0004:0064");
+        button(dialog, "Add code").click();
+        QListWidget* const codes = dialog.findChild<QListWidget*>();
+        ASSERT_EQ(codes->count(), 1);
+        codes->item(0)->setSelected(true);
+        button(dialog, "OK").click();
+    });
+    run(CommandId::game_genie);
+    ASSERT_EQ(patch_codes().size(), 1U);
+    EXPECT_TRUE(patch_codes()[0].active);
+    hold(Qt::Key_Right);
+    advance(10);
+    release(Qt::Key_Right);
+    EXPECT_EQ(test::ram_word(demo_player_x_address), 100);
+    EXPECT_EQ(ramwatch_entries()[0].value, 100U);
+}
+
+} // namespace
+} // namespace kesh
