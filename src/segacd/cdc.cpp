@@ -272,7 +272,7 @@ void cdc_decode_sector(ByteView sector) {
     const bool data = segacd_cdd_control & segacd_cdd_data_track;
     const bool decoding = cdc.ctrl[0] & ctrl0_decoder;
     const bool storing = cdc.ctrl[0] & ctrl0_write_request;
-    const auto advance = [&cdc] {
+    const auto advance = [&] {
         ++cdd_position;
         cdc.wa = static_cast<u16>((cdc.wa + cd_raw_sector_size) & ring_mask);
         cdc.pt = static_cast<u16>((cdc.pt + cd_raw_sector_size) & ring_mask);

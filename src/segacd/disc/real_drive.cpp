@@ -199,6 +199,7 @@ void real_drive_end() {
 
 std::vector<std::string> real_drive_names() {
     std::vector<std::string> names;
+    names.reserve(drives.size());
     for (const Drive& drive : drives)
         names.push_back(drive.name);
     return names;

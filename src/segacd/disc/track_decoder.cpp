@@ -101,9 +101,10 @@ void TrackDecoder::prefetch(const std::vector<u32>& tracks) {
     std::ranges::sort(sized);
     const std::lock_guard lock(mutex_);
     std::vector<Job> below;
-    for (const auto& [size, track] : sized) {
+    for (const auto& entry : sized) {
+        const u32 track = entry.second;
         const bool queued =
-            std::ranges::any_of(jobs_, [&](const Job& job) { return job.track == track; });
+            std::ranges::any_of(jobs_, [track](const Job& job) { return job.track == track; });
         if (!queued && current_ != track)
             below.push_back({track, false});
     }
