@@ -170,15 +170,23 @@ TEST_F(Disc, ASheetWithAFileForEachTrackIsTheSameDisc) {
 }
 
 TEST_F(Disc, ANameInTheSheetIsNotItsType) {
-    write("prison.mp3", one_file());
-    write("game.cue", "file prison.mp3 binary\n"
+    // "prison" holds "ISO", and "binary.mp3" "BINARY": only the word after the name counts.
+    write("game.bin", test::data_track(data_sectors, cd_raw_sector_size));
+    test::encode_mp3(at("Prison.mp3"), test::sine_wave(6, 44100, 2, 441), 44100, 2);
+    write("binary.mp3", one_file());
+    write("game.cue", "file game.bin binary\n"
                       "track 01 mode1/2352\n"
                       "index 01 00:00:00\n"
+                      "file \"prison.mp3\" mp3\n"
                       "track 02 audio\n"
-                      "index 01 00:12:00\n");
+                      "index 01 00:00:00\n"
+                      "file binary.mp3 binary\n"
+                      "track 03 audio\n"
+                      "index 01 00:00:00\n");
     EXPECT_TRUE(open(at("game.cue")).empty());
-    EXPECT_EQ(cdd_toc.last, 2);
-    EXPECT_EQ(sector_at(start(2), false).size(), cd_raw_sector_size);
+    EXPECT_EQ(cdd_toc.last, 3);
+    EXPECT_EQ(start(2), data_sectors + 150) << "an MP3 track 2 seconds after the data";
+    EXPECT_NEAR(test::measured_frequency(sector_at(start(2) + 100, false), 0), 441, 30);
     EXPECT_FALSE(cdimage_audio_missing);
 }
 
