@@ -172,6 +172,7 @@ const std::vector<Case>& determinism_cases() {
         {"LoadedFromAnotherSoundRate", loaded_from_another_sound_rate, Compare::ram},
         {"TracedAndLogged", traced_and_logged},
         {"WithDebugScreensBetweenFrames", with_debug_screens_between_frames},
+        {"WithRamToolsOpen", with_ram_tools_open},
         {"ThroughStateFiles", through_state_files},
         {"Rerecorded", rerecorded},
         {"ReplayedAfterRerecording", replayed_after_rerecording},

@@ -58,6 +58,7 @@ void found_by_frame_search(const Game& game);
 // Those in which the machine is looked into, in debugging_cases.cpp.
 void traced_and_logged(const Game& game);
 void with_debug_screens_between_frames(const Game& game);
+void with_ram_tools_open(const Game& game);
 
 // Those with scripts, in script_cases.cpp.
 void with_a_listening_script(const Game& game);
