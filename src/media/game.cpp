@@ -25,7 +25,7 @@ namespace kesh {
 
 namespace {
 
-constexpr std::array systems{&game_system_genesis, &game_system_32x};
+constexpr std::array systems{&game_system_genesis, &game_system_32x, &game_system_segacd};
 
 constexpr std::size_t boot_rom_size = 2048;
 constexpr std::size_t header_name_size = 48;

@@ -54,6 +54,7 @@ struct GameSystem {
 
 extern const GameSystem game_system_genesis;
 extern const GameSystem game_system_32x;
+extern const GameSystem game_system_segacd;
 
 std::span<const GameSystem* const> game_systems();
 

@@ -1,0 +1,140 @@
+// The Sega CD as a GameSystem: a disc in the drive, and a BIOS for the console's region.
+#include "base/language.h"
+#include "base/text.h"
+#include "machine/cartridge.h"
+#include "media/backup_ram.h"
+#include "media/directories.h"
+#include "media/game.h"
+#include "media/game_system.h"
+#include "media/media_hooks.h"
+#include "media/report.h"
+#include "segacd/cdd.h"
+#include "segacd/disc/disc.h"
+#include "segacd/disc/real_drive.h"
+#include "segacd/memory.h"
+#include "segacd/state_segacd.h"
+#include "segacd/system_segacd.h"
+
+namespace kesh {
+
+namespace {
+
+constexpr std::size_t header_name_offset = 0x20;
+constexpr std::size_t header_name_size = 48;
+
+const std::string& bios_setting(Region region) {
+    if (region.pal && region.overseas)
+        return bios_segacd_europe;
+    return region.overseas ? bios_segacd_usa : bios_segacd_japan;
+}
+
+Result<Bytes> read_bios(Region region) {
+    return rom_load_bios(bios_setting(region));
+}
+
+std::string header_name() {
+    const auto name = std::span(cdimage_header).subspan(header_name_offset, header_name_size);
+    return {name.begin(), name.end()};
+}
+
+std::string title() {
+    return (system_region() == region_usa ? "SegaCD : " : "MegaCD : ") + rom_game_name;
+}
+
+void show_warnings(const DiscWarnings& warnings) {
+    for (const DiscWarning& warning : warnings)
+        host().dialogs.tell(warning.text, warning.caption, MessageIcon::warning);
+}
+
+void release_disc() {
+    if (cdimage_source == DiscSource::real_drive)
+        real_drive_release();
+    cdimage_close();
+}
+
+// A disc that can't be read is no game: nothing starts, and the error says why.
+Status start(const Path& file, RomImageType) {
+    host().display.set_title("Kesh - Sega CD : initializing, please wait ...");
+    const Result<DiscWarnings> disc = cdimage_open(file);
+    if (!disc)
+        return disc.error();
+    if (!cdimage_disc_present) {
+        release_disc();
+        return Error{"There is no disc to start."};
+    }
+
+    const std::optional<Region> fixed = system_fixed_region();
+    const Result<Bytes> bios = read_bios(fixed.value_or(segacd_disc_region()));
+    if (!bios) {
+        release_disc();
+        return Error{"Your BIOS files aren't correctly configured, do it with 'Option -> "
+                     "Directories/Files...' menu."};
+    }
+    show_warnings(*disc);
+
+    rom_set_name_from_header(header_name());
+    system_start_segacd(*bios);
+    bram_load();
+    if (!fixed)
+        game_announce_country();
+    return {};
+}
+
+// The BIOS is read anew, of the region that runs. Without it the machine runs on as it was.
+Status reset() {
+    const Result<Bytes> bios = read_bios(system_region());
+    if (!bios)
+        return Error{"Some bios files are missing !\nConfigure them in the option menu.\n"};
+    system_reset_segacd(*bios);
+    return {};
+}
+
+void close() {
+    bram_save();
+    release_disc();
+}
+
+void disown_saves(bool clear) {
+    bram_disown();
+    if (clear)
+        bram_clear();
+}
+
+void capture_movie_options(MovieOptions& options) {
+    if (!system_segacd_started())
+        return;
+    options.tracks_played = cdd_tracks_used;
+    options.ram_cart_size =
+        segacd_ram_cart().empty() ? MovieOptions::no_ram_cart : segacd_ram_cart_size;
+}
+
+// The movie's cartridge is plugged as it was, and the tracks that it plays are decoded ahead.
+void apply_movie_options(const MovieOptions& options) {
+    if (!system_segacd_started())
+        return;
+    if (options.ram_cart_size)
+        segacd_ram_cart_size = *options.ram_cart_size;
+    cdd_tracks_used = options.tracks_played;
+    cdda_prefetch(cdd_tracks_used);
+}
+
+} // namespace
+
+const GameSystem game_system_segacd{
+    .mode = SystemMode::segacd,
+    .reset_key = "SegaCD reseted",
+    .reset_text = "SegaCD reset",
+    .title = title,
+    .start = start,
+    .reset = reset,
+    .close = close,
+    .disown_saves = disown_saves,
+    .state_block = {.size = state_segacd_size,
+                    .save = state_save_segacd,
+                    .check = state_check_segacd,
+                    .load = state_load_segacd},
+    .capture_movie_options = capture_movie_options,
+    .apply_movie_options = apply_movie_options,
+};
+
+} // namespace kesh
