@@ -1,0 +1,3 @@
+/* The disc that checks the machine, and then plays its sounds. */
+        .set    scenario, 0
+        .include "area.inc"

@@ -1,0 +1,3 @@
+/* The disc that keeps both processors, the drive and the graphics co-processor busy at once. */
+        .set    scenario, 1
+        .include "area.inc"
