@@ -1,4 +1,8 @@
+#include <random>
+
+#include "machine/system.h"
 #include "segacd/idle_segacd.h"
+#include "segacd/pcm.h"
 
 namespace kesh {
 namespace {
@@ -246,6 +250,37 @@ TEST_F(GateArray, RamCartridgeTakesWritesOnlyWhenPluggedAndEnabled) {
         EXPECT_EQ(bus_main_read_word(0x7FFFFE), c.enable);
         EXPECT_EQ(bus_main_read_byte(0x400001), c.size < 0 ? 0 : c.size);
     }
+}
+
+TEST_F(GateArray, AStartForgetsThePreviousGame) {
+    main_memory_mode(0x02);
+    sub_memory_mode(0x04);
+    pcm_write_register(7, 0xC3);
+    pcm_write_register(0, 0x80);
+    test::start_segacd(Bytes(0x20000));
+    EXPECT_EQ(segacd_memory_status, (std::array<u8, 4>{0x01, 0x02, 0x04, 0x05}));
+    EXPECT_EQ(pcm_chip.channel_select, 0U);
+    EXPECT_EQ(pcm_chip.channels[3].envelope, 0);
+    EXPECT_EQ(bus_sub_read_byte(sub_registers + 3), 0x01);
+}
+
+// Whatever the sub 68000 runs into, every access stays inside the machine's memories.
+TEST_F(GateArray, RandomSubCpuCodeRunsSafely) {
+    std::mt19937 random(1234);
+    for (u32 address = 0; address < 0x80000; address += 2)
+        bus_main_write_word(0x020000 + address % 0x20000, static_cast<u16>(random()));
+    for (u32 bank = 0; bank < 4; ++bank) {
+        main_memory_mode(static_cast<u8>(bank << 6));
+        for (u32 address = 0; address < 0x20000; address += 2)
+            bus_main_write_word(0x020000 + address, static_cast<u16>(random()));
+    }
+    bus_main_write_word(0x020000, 0x0007);
+    bus_main_write_word(0x020002, 0xFF00); // the stack in program RAM
+    bus_main_write_word(0x020004, 0x0000);
+    bus_main_write_word(0x020006, 0x0400);
+    run_sub_cpu();
+    test::run_frames(60);
+    EXPECT_EQ(segacd_sub_bus_state, 1U);
 }
 
 } // namespace
