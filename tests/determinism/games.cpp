@@ -8,9 +8,16 @@
 #include "machine/country.h"
 #include "machine/genesis_state.h"
 #include "machine/sram.h"
+#include "media/backup_ram.h"
+#include "media/directories.h"
 #include "media/game.h"
+#include "segacd/disc/disc.h"
+#include "segacd/memory.h"
+#include "segacd/pcm.h"
+#include "segacd/system_segacd.h"
 #include "support/game_folder.h"
 #include "support/sega32x.h"
+#include "support/segacd.h"
 
 namespace kesh::test {
 namespace {
@@ -75,6 +82,49 @@ void open_32x_test() {
     require(rom_load(fixture_path("32x_test.bin").native()));
 }
 
+Bytes segacd_ram() {
+    return joined({genesis_ram(), segacd_prg_ram, segacd_word_ram, segacd_word_ram_1m, pcm_wave_ram,
+                   segacd_backup_ram});
+}
+
+// The busy disc reads its program in the first frames of a run, and then plays an MP3 track and
+// draws stamps for the rest of it, so that states are taken in the middle of each.
+Path busy_disc() {
+    return fixture_path("segacd_disc") / "busy.cue";
+}
+
+void start_segacd_busy() {
+    if (const auto opened = cdimage_open(busy_disc()); !opened)
+        throw std::runtime_error(opened.error().message);
+    start_segacd(fixture("segacd_bios.bin"));
+    bram_clear();
+}
+
+void open_segacd_busy() {
+    bios_segacd_usa = fixture_path("segacd_bios.bin");
+    require(rom_load(busy_disc().native()));
+}
+
+void start_segacd_in_perfect_synchro() {
+    segacd_perfect_synchro = true;
+    start_segacd_busy();
+}
+
+void start_segacd_alternating() {
+    segacd_perfect_synchro = false;
+    start_segacd_busy();
+}
+
+void open_segacd_in_perfect_synchro() {
+    segacd_perfect_synchro = true;
+    open_segacd_busy();
+}
+
+void open_segacd_alternating() {
+    segacd_perfect_synchro = false;
+    open_segacd_busy();
+}
+
 } // namespace
 
 const std::vector<Game>& determinism_games() {
@@ -84,6 +134,10 @@ const std::vector<Game>& determinism_games() {
         {"ProbeInEurope", start_probe_in_europe, genesis_ram, genesis_state, load_genesis,
          open_probe_in_europe},
         {"Sega32x", start_32x_test, sega32x_ram, sega32x_state, load_sega32x_state, open_32x_test},
+        {"SegaCd", start_segacd_alternating, segacd_ram, segacd_state, load_segacd_state,
+         open_segacd_alternating},
+        {"SegaCdInPerfectSynchro", start_segacd_in_perfect_synchro, segacd_ram, segacd_state,
+         load_segacd_state, open_segacd_in_perfect_synchro},
     };
     return games;
 }
