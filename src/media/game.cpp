@@ -71,7 +71,7 @@ Status start_machine(const ObtainedFile& file, std::optional<SystemMode> forced,
     game_show_title();
 
     if (started) {
-        running_name = file.display_name;
+        running_name = file.path.empty() ? std::string() : file.display_name;
         media_hooks.machine_started(keep_pause);
         media_hooks.game_opened();
     } else {
@@ -124,9 +124,21 @@ Status rom_load(std::string_view name, std::optional<SystemMode> forced) {
     return started;
 }
 
+Status rom_boot_cd() {
+    close_game();
+    const Status started = start_machine(ObtainedFile{.display_name = "CD drive", .path = {}},
+                                         SystemMode::segacd, false);
+    if (started)
+        media_hooks.scripts_restart();
+    return started;
+}
+
 Status game_restart() {
-    const Result<ObtainedFile> file =
-        archive_obtain_file("rom", running_name, archive_extensions_rom);
+    // The drive holds the same disc still.
+    Result<ObtainedFile> file =
+        running_name.empty() && system_segacd_started()
+            ? Result<ObtainedFile>(ObtainedFile{.display_name = {}, .path = {}})
+            : archive_obtain_file("rom", running_name, archive_extensions_rom);
     if (!file)
         return file.error();
 

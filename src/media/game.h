@@ -29,6 +29,9 @@ inline bool gui_netplay_game_running = false;
 // none running.
 Status rom_load(std::string_view name, std::optional<SystemMode> forced = {});
 
+// The same with the disc in the computer's CD drive.
+Status rom_boot_cd();
+
 // Closes the movie and the game, saving the battery RAM, and resets the counters.
 void rom_free();
 

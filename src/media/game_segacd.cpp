@@ -12,6 +12,7 @@
 #include "segacd/disc/disc.h"
 #include "segacd/disc/real_drive.h"
 #include "segacd/memory.h"
+#include "segacd/segacd_hooks.h"
 #include "segacd/state_segacd.h"
 #include "segacd/system_segacd.h"
 
@@ -52,10 +53,19 @@ void release_disc() {
     cdimage_close();
 }
 
+// An empty path is the computer's drive.
+Result<DiscWarnings> open_disc(const Path& file) {
+    if (!file.empty())
+        return cdimage_open(file);
+    if (Status opened = cdimage_open_real_drive(); !opened)
+        return opened.error();
+    return DiscWarnings{};
+}
+
 // A disc that can't be read is no game: nothing starts, and the error says why.
 Status start(const Path& file, RomImageType) {
     host().display.set_title("Kesh - Sega CD : initializing, please wait ...");
-    const Result<DiscWarnings> disc = cdimage_open(file);
+    const Result<DiscWarnings> disc = open_disc(file);
     if (!disc)
         return disc.error();
     if (!cdimage_disc_present) {
@@ -94,6 +104,31 @@ void close() {
     release_disc();
 }
 
+// The tray closes on the disc that the user picks, or on the one in the computer's drive.
+bool change_disc() {
+    std::optional<Path> file;
+    if (cdimage_source != DiscSource::real_drive) {
+        file = host().dialogs.ask_open_file(
+            {.title = "Load SegaCD image file",
+             .directory = program_path(rom_directory),
+             .name = {},
+             .filters = {{"SegaCD image file", "*.cue *.iso *.bin *.raw"}},
+             .extension = "cue"});
+        if (!file)
+            return false;
+    }
+    bram_save();
+    host().display.set_title("Kesh - Sega CD : re-initializing, please wait ...");
+    const Result<DiscWarnings> disc = open_disc(file.value_or(Path()));
+    if (disc) {
+        show_warnings(*disc);
+        rom_set_name_from_header(header_name());
+    }
+    game_show_title();
+    bram_load();
+    return media_report(disc ? Status() : Status(disc.error())) && cdimage_disc_present;
+}
+
 void disown_saves(bool clear) {
     bram_disown();
     if (clear)
@@ -119,6 +154,11 @@ void apply_movie_options(const MovieOptions& options) {
 }
 
 } // namespace
+
+void game_segacd_install_hooks() {
+    segacd_hooks.change_disc = change_disc;
+    segacd_hooks.disc_failed = [](std::string_view text) { media_hooks.show_message(text); };
+}
 
 const GameSystem game_system_segacd{
     .mode = SystemMode::segacd,

@@ -56,6 +56,9 @@ extern const GameSystem game_system_genesis;
 extern const GameSystem game_system_32x;
 extern const GameSystem game_system_segacd;
 
+// Lets the Sega CD ask for another disc and tell of one that fails.
+void game_segacd_install_hooks();
+
 std::span<const GameSystem* const> game_systems();
 
 // The machine of the running game; null while there is none.

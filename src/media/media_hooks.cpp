@@ -2,6 +2,7 @@
 
 #include "media/archive/tempfile.h"
 #include "media/directories.h"
+#include "media/game_system.h"
 
 namespace kesh {
 
@@ -9,6 +10,7 @@ void media_init() {
     std::error_code ignored;
     gui_program_dir = std::filesystem::current_path(ignored);
     tempfile_cleanup_stale();
+    game_segacd_install_hooks();
 }
 
 } // namespace kesh

@@ -48,8 +48,8 @@ Commands game_commands() {
     using enum CommandId;
     return {
         {open_rom, rom_open_dialog}, {{recent_rom_first, recent_rom_last}, open_recent_rom},
-        {close_rom, close_game},     {netplay, start_netplay},
-        {quit, gui_close},
+        {boot_cd, rom_boot_cd},      {close_rom, close_game},
+        {netplay, start_netplay},    {quit, gui_close},
     };
 }
 
