@@ -92,6 +92,9 @@ RomImageType rom_detect_format(std::string_view name) {
     // Listing an archive can take long, and the menu asks about every recent game.
     if (bar != std::string_view::npos)
         return file_exists(path) ? detect_by_name(name) : RomImageType::unreadable;
+    // A sheet is a disc, whose files the disc layer reads and judges itself.
+    if (path_extension(path.native()) == "cue")
+        return file_exists(path) ? RomImageType::segacd_iso : RomImageType::unreadable;
     if (const Result<ArchiveFile> file = archive_file_open(path); file && file->is_archive())
         return detect_by_name(name);
     return detect_by_contents(path);

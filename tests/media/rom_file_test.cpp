@@ -29,6 +29,7 @@ TEST(RomFile, FormatsAreToldApart) {
         {"interleaved.32x", with_text(marked, 0x100, "N"), sega32x_smd},
         {"cooked.bin", with_text(plain, 0, "SEGADISCSYSTEM"), segacd_iso},
         {"raw.iso", with_text(plain, 16, "segadiscsystem"), segacd_bin},
+        {"Disc.CUE", with_text(blank, 0, "FILE \"disc.bin\" BINARY"), segacd_iso},
     };
     const GameFolder folder;
     for (const auto& [name, bytes, type] : cases) {
