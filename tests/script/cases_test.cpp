@@ -32,6 +32,8 @@ TEST_P(LuaCases, Hold) {
     video_open();
     if (!cartridge.empty())
         open_game("game.bin", fixture(cartridge));
+    if (name == "movie")
+        require(movie_record({.path = "game.kmv"}));
 
     const Path cases = source_dir / "tests/script/cases";
     EXPECT_EQ(run(text_format("folder = '%s/' dofile '%s/check.lua' dofile '%s/%s.lua' finish()",
@@ -46,8 +48,9 @@ INSTANTIATE_TEST_SUITE_P(
                     Cases{"emu", "script_subject.bin"}, Cases{"globals", ""},
                     Cases{"hooks", "script_subject.bin"}, Cases{"idle", ""},
                     Cases{"joypad", "demo.bin"}, Cases{"memory", "demo.bin"},
-                    Cases{"savestate", "demo.bin"}, Cases{"sound", "script_subject.bin"},
-                    Cases{"text", ""}, Cases{"vdp", "script_subject.bin"}),
+                    Cases{"movie", "demo.bin"}, Cases{"savestate", "demo.bin"},
+                    Cases{"sound", "script_subject.bin"}, Cases{"text", ""},
+                    Cases{"vdp", "script_subject.bin"}),
     [](const testing::TestParamInfo<Cases>& row) { return row.param.name; });
 
 TEST(ScriptReference, ListsEveryFunctionWithItsArguments) {
