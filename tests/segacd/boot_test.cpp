@@ -10,12 +10,14 @@
 #include "media/game.h"
 #include "segacd/cdda.h"
 #include "segacd/disc/disc.h"
+#include "segacd/disc/real_drive.h"
 #include "segacd/disc/test_disc.h"
 #include "segacd/memory.h"
 #include "segacd/pcm.h"
 #include "segacd/system_segacd.h"
 #include "sound/mixer.h"
 #include "support/game_folder.h"
+#include "support/simulated_drive.h"
 
 namespace kesh {
 namespace {
@@ -60,9 +62,18 @@ struct Boot {
 
 class TestDiscBoots : public TestDisc, public testing::WithParamInterface<Boot> {};
 
+// "drive" is the disc in a drive of the computer, with its data track and track 2.
 TEST_P(TestDiscBoots, AndPassesEveryCheck) {
     segacd_perfect_synchro = GetParam().perfect_synchro;
-    open(GetParam().image);
+    std::optional<test::SimulatedDrive> drive;
+    if (GetParam().image == std::string_view("drive")) {
+        drive.emplace(test::contents(image("disc.iso")),
+                      std::vector<Bytes>{test::contents(image("track02.bin"))});
+        real_drive_init();
+        test::require(rom_boot_cd());
+    } else {
+        open(GetParam().image);
+    }
     EXPECT_EQ(rom_game_name, "KESH TEST DISC");
     ASSERT_TRUE(run_to_step(step_checked));
     EXPECT_EQ(bus_main_read_word(sub_results), sub_all);
@@ -73,7 +84,8 @@ INSTANTIATE_TEST_SUITE_P(Images, TestDiscBoots,
                          testing::Values(Boot{"disc.iso", false}, Boot{"disc.iso", true},
                                          Boot{"disc.bin", false}, Boot{"disc.bin", true},
                                          Boot{"all.cue", false}, Boot{"all.cue", true},
-                                         Boot{"split.cue", false}, Boot{"split.cue", true}),
+                                         Boot{"split.cue", false}, Boot{"split.cue", true},
+                                         Boot{"drive", false}, Boot{"drive", true}),
                          [](const auto& row) {
                              std::string name = row.param.image;
                              std::erase(name, '.');
