@@ -144,16 +144,28 @@ TEST_F(Readers, Movies) {
     }
 }
 
-TEST_F(Readers, ScriptDataBesideStates) {
+// Beside a state, and the values of a script's persisted globals from its last run.
+TEST_F(Readers, ScriptData) {
     open_game("game.bin", demo);
     run("savestate.registersave(function() return 7, 'text', {1, nil, {a = 2.5, [3] = {true}}}, "
         "-70000 end) savestate.savescriptdata(1) savestate.registersave(nil)");
-    const Path load = write("load.lua", "print(savestate.loadscriptdata(1))");
-    feed({"game.qs1.luasav", contents(path() / "game.qs1.luasav"), [&](const Path&) {
-              const std::string console = run_file(load);
-              run_movie_frames(frames_after_reading);
-              return console.ends_with("script finished running\n");
-          }});
+    const Path persist = write("keep.lua", "emu.persistglobalvariables{score = 7, name = 'kesh', "
+                                           "t = {1, {a = 2.5}, true}} print(score, name, t)");
+    run_file(persist);
+    const struct {
+        std::string_view name;
+        Path script;
+    } files[] = {
+        {"game.qs1.luasav", write("load.lua", "print(savestate.loadscriptdata(1))")},
+        {"e.keep.lua.luasav", persist},
+    };
+    for (const auto& file : files) {
+        feed({file.name, contents(path() / file.name), [&](const Path&) {
+                  const std::string console = run_file(file.script);
+                  run_movie_frames(frames_after_reading);
+                  return console.ends_with("script finished running\n");
+              }});
+    }
 }
 
 TEST_F(Readers, GymFiles) {
