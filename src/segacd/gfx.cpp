@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "base/byte_order.h"
-#include "cpu/m68k/m68k.h"
 #include "segacd/gate_array.h"
 #include "segacd/memory.h"
 
@@ -107,9 +106,7 @@ template <bool large_map, bool large_stamps, bool repeat>
 void gfx_end_operation() {
     gfx_registers.stamp_size &= ~gfx_busy;
     gfx_registers.v_dots = 0;
-    // Level 1, when the mask lets it through.
-    if (segacd_interrupt_mask & 1U << static_cast<u32>(SubInterrupt::graphics))
-        m68k_sub_raise_interrupt(static_cast<u32>(SubInterrupt::graphics));
+    segacd_interrupt(SubInterrupt::graphics);
 }
 
 template <bool large_map, bool large_stamps, bool repeat, Priority priority>
