@@ -105,6 +105,21 @@ void draw_cdc_status() {
         });
 }
 
+// As the main 68000 reads them (GE) and as the sub 68000 does (CD, and GD for the words that the
+// two share). The controller's register port, which moves on when it is read, shows as 0.
+void draw_segacd_status() {
+    draw_labelled_words("** SEGACD STATUS **",
+                        {"GE00 GE02 CD00 CD02", "GE04 GE06 CD04 CD06", "GE0A GE0C CD0A CD0C",
+                         "GD0E", "GD10 GD12 GD14 GD16", "GD18 GD1A GD1C GD1E",
+                         "GD20 GD22 GD24 GD26", "GD28 GD2A GD2C GD2E", "CD30 CD32 CD34 CD36",
+                         "CD38 CD3A CD3E CD40", "CD42 CD44 CD48 CD4A", "CD4C CD4E CD50 CD52",
+                         "CD58 CD5A CD5C CD5E", "CD60 CD62 CD64 CD66"},
+                        2, [](std::string_view bus, u32 offset) {
+                            return bus == "GE" ? segacd_main_peek_register(offset)
+                                               : segacd_sub_peek_register(offset);
+                        });
+}
+
 // As the master or the slave reads them.
 void draw_32x_status() {
     constexpr u32 registers = 0x4000;

@@ -41,7 +41,10 @@ void debugview_draw_screen() {
         draw_palette();
         draw_vdp_control();
         break;
-    case DebugScreen::sub_68000: draw_sub_68000(); break;
+    case DebugScreen::sub_68000:
+        draw_sub_68000();
+        draw_segacd_status();
+        break;
     case DebugScreen::cd_controller:
         draw_sub_68000();
         draw_cdc_status();

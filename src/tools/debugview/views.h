@@ -28,6 +28,7 @@ void draw_sh2(const Sh2Context& cpu);
 void draw_vdp_status();
 void draw_vdp_control();
 void draw_cdc_status();
+void draw_segacd_status();
 void draw_32x_status();
 
 // pattern_views.cpp. A pattern view shows this much of its memory.

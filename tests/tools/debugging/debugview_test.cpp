@@ -12,8 +12,11 @@
 #include "machine/vdp/screen.h"
 #include "platform/input/virtual_keys.h"
 #include "platform/video/osd_text.h"
+#include "segacd/bus.h"
+#include "segacd/gate_array.h"
 #include "support/picture.h"
 #include "support/sega32x.h"
+#include "support/segacd.h"
 #include "tools/debugging/tools_rig.h"
 #include "tools/debugview/debugview.h"
 
@@ -90,6 +93,25 @@ TEST_F(DebugView, The32xHasThreeScreensMore) {
     start_32x(fixture("32x_test.bin"));
     run_frames(30);
     EXPECT_EQ(tour(), "123789");
+}
+
+TEST_F(DebugView, TheSegaCdShowsItsGateArrayAsEitherProcessorSeesIt) {
+    start_segacd(Bytes(0x20000));
+    EXPECT_EQ(tour(), "123456");
+
+    // Each processor writes its own half of the words that they share.
+    bus_main_write_word(segacd_main_registers + 0x10, 0x1234);
+    bus_sub_write_word(segacd_sub_registers + 0x22, 0xBEEF);
+    bus_sub_write_byte(segacd_sub_registers + 0x33, 0x14);
+    bus_sub_write_word(segacd_sub_registers + 0x0A, 0x0ACE); // the main 68000 has no such register
+    debugview_mode = 4;
+    EXPECT_TRUE(shows("** SEGACD STATUS **", 200, 1, osd_style_green));
+    EXPECT_TRUE(shows("GE0A=0000 GE0C=0000 CD0A=0ACE CD0C=0000", 162, 14 + 8 * 2));
+    EXPECT_TRUE(shows("GD10=1234 GD12=0000 GD14=0000 GD16=0000", 162, 14 + 8 * 4));
+    EXPECT_TRUE(shows("GD20=0000 GD22=BEEF GD24=0000 GD26=0000", 162, 14 + 8 * 6));
+    EXPECT_TRUE(shows("CD30=0000 CD32=0014 CD34=0000 CD36=0000", 162, 14 + 8 * 8));
+    debugview_mode = 5;
+    EXPECT_TRUE(shows("** CDC STATUS **", 200, 1, osd_style_green));
 }
 
 TEST_F(DebugView, StepsSkipsAndInterruptsTheMain68000) {
