@@ -28,6 +28,11 @@ Bytes memories() {
     return contents;
 }
 
+void put_memories(ByteView contents) {
+    std::copy_n(contents.begin(), segacd_backup_ram.size(), segacd_backup_ram.begin());
+    std::ranges::copy(contents.subspan(segacd_backup_ram.size()), segacd_ram_cart().begin());
+}
+
 } // namespace
 
 void bram_format_header(std::size_t blocks, std::span<u8, block_size> header) {
@@ -54,9 +59,7 @@ void bram_load() {
     bram_clear();
     Bytes contents = memories();
     bram_file.load(contents);
-    std::copy_n(contents.begin(), segacd_backup_ram.size(), segacd_backup_ram.begin());
-    std::ranges::copy(ByteView(contents).subspan(segacd_backup_ram.size()),
-                      segacd_ram_cart().begin());
+    put_memories(contents);
 }
 
 void bram_save() {
@@ -70,6 +73,14 @@ void bram_save() {
 
 void bram_disown() {
     bram_file.disown();
+}
+
+Status bram_load_from(const Path& path, std::string_view name) {
+    Bytes contents = memories();
+    if (Status loaded = bram_file.load_from(path, name, contents); !loaded)
+        return loaded;
+    put_memories(contents);
+    return {};
 }
 
 } // namespace kesh

@@ -2,7 +2,7 @@
 // internal memory, then all that the plugged cartridge holds.
 #pragma once
 
-#include "base/types.h"
+#include "base/file.h"
 
 namespace kesh {
 
@@ -17,6 +17,10 @@ void bram_clear();
 
 // Until the next `bram_load`, the memories never replace the player's file.
 void bram_disown();
+
+// Reads a file that the user has picked into both memories, as far as it reaches, and announces it
+// as `name`.
+Status bram_load_from(const Path& path, std::string_view name);
 
 // The directory block that ends a formatted memory of so many 64-byte blocks.
 void bram_format_header(std::size_t blocks, std::span<u8, 64> header);

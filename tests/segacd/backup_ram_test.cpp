@@ -74,5 +74,20 @@ TEST_F(BackupRam, ASmallerOrAbsentCartridgeKeepsTheRestOfTheFile) {
     EXPECT_EQ(segacd_bram_cart[0x3FFF], 0x66);
 }
 
+TEST_F(BackupRam, APickedFileFillsBothMemoriesAsFarAsItReaches) {
+    bram_load();
+    Bytes picked(0x2000 + 0x100, 0x11);
+    picked[0x2000] = 0x22;
+    const Path path = folder.write("picked.bin", picked);
+    ASSERT_TRUE(bram_load_from(path, "picked.bin"));
+    EXPECT_EQ(folder.last_message(), "BRAM loaded from picked.bin");
+    EXPECT_EQ(segacd_backup_ram[0x1FFF], 0x11);
+    EXPECT_EQ(segacd_bram_cart[0], 0x22);
+    EXPECT_EQ(segacd_bram_cart[0x3FD1], 0xFD) << "the rest of the cartridge stays";
+
+    EXPECT_FALSE(bram_load_from(folder / "none.brm", "none.brm"));
+    EXPECT_EQ(segacd_bram_cart[0], 0x22);
+}
+
 } // namespace
 } // namespace kesh
