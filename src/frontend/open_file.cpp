@@ -12,8 +12,10 @@
 #include "frontend/tools/ram_tools.h"
 #include "host/host.h"
 #include "machine/cartridge.h"
+#include "machine/system.h"
 #include "media/archive/archive.h"
 #include "media/archive/tempfile.h"
+#include "media/backup_ram.h"
 #include "media/battery.h"
 #include "media/directories.h"
 #include "media/game.h"
@@ -71,6 +73,10 @@ Status open_as(FileType type, const ObtainedFile& file) {
     case FileType::rom: return gui_open_rom(name);
     case FileType::state: return rom_loaded ? state_load(file.path) : no_game;
     case FileType::battery_ram: return rom_loaded ? sram_load_from(file.path, name) : no_game;
+    case FileType::backup_ram:
+        if (!system_segacd_started())
+            return Error{text_format("\"%s\" needs a running Sega CD game.", name.c_str())};
+        return bram_load_from(file.path, name);
     case FileType::script: return gui_open_script_window(name);
     case FileType::config: return config_load(file.path, name);
     case FileType::watch_list:

@@ -4,9 +4,11 @@
 #include "frontend/menus/menus.h"
 #include "frontend/open_file.h"
 #include "machine/cartridge.h"
+#include "media/directories.h"
 #include "platform/input/hotkey_table.h"
 #include "platform/video/osd.h"
 #include "segacd/disc/real_drive.h"
+#include "segacd/memory.h"
 #include "support/machine.h"
 #include "support/simulated_drive.h"
 
@@ -100,6 +102,33 @@ TEST_F(Menus, OfferTheCdDrivesThatWereFound) {
     ASSERT_TRUE(choose({"Options", "Current CD Drive", real_drive_names()[0]}));
     EXPECT_EQ(real_drive_selected, 0);
     EXPECT_TRUE(find_item({"Options", "Current CD Drive", real_drive_names()[0]})->marked);
+}
+
+TEST_F(Menus, TheSegaCdSramSizePlugsACartridge) {
+    const auto choose_size = [](std::string_view size) {
+        return choose({"Options", "Sega CD SRAM Size", size});
+    };
+    ASSERT_TRUE(choose_size("16 Kb"));
+    EXPECT_EQ(segacd_ram_cart_size, 1);
+    EXPECT_EQ(osd_message(), "SegaCD SRAM cart plugged (16 Kb)");
+    EXPECT_TRUE(find_item({"Options", "Sega CD SRAM Size", "16 Kb"})->marked);
+    ASSERT_TRUE(choose_size("None"));
+    EXPECT_EQ(segacd_ram_cart_size, segacd_no_ram_cart);
+    EXPECT_EQ(osd_message(), "SegaCD SRAM cart removed");
+
+    const Path dropped = directory.write("dropped.brm", Bytes(0x2000, 0x77));
+    EXPECT_FALSE(gui_open_file_by_type(dropped.native())) << "no Sega CD runs";
+
+    // With a disc running, the backup RAM goes to its file and comes back with the new cartridge,
+    // which starts formatted: 8 KB are 128 blocks, of which 3 are the directory's.
+    const test::Override bios(bios_segacd_usa, test::fixture_path("segacd_bios.bin").native());
+    ASSERT_TRUE(gui_open_rom(test::fixture_path("segacd_disc/disc.iso").native()));
+    ASSERT_TRUE(gui_open_file_by_type(dropped.native()));
+    EXPECT_EQ(segacd_backup_ram[0x1FFF], 0x77);
+    segacd_backup_ram[5] = 0x55;
+    ASSERT_TRUE(choose_size("8 Kb"));
+    EXPECT_EQ(segacd_backup_ram[5], 0x55);
+    EXPECT_EQ(segacd_ram_cart()[0x1FD1], 125);
 }
 
 TEST_F(Menus, ShowOnlyWhatLeadsSomewhere) {

@@ -6,6 +6,7 @@
 #include "machine/sram.h"
 #include "machine/system.h"
 #include "segacd/disc/real_drive.h"
+#include "segacd/memory.h"
 
 namespace kesh {
 
@@ -40,6 +41,17 @@ Menu cd_drive_menu() {
     return menu;
 }
 
+Menu ram_cart_menu() {
+    Menu menu{
+        menu_item("&None", "None", ram_cart_none).mark(segacd_ram_cart_size == segacd_no_ram_cart)};
+    for (int size = 0; size <= segacd_largest_ram_cart; ++size) {
+        menu.push_back(menu_untranslated("&" + std::to_string(8 << size) + " Kb",
+                                         command_at(ram_cart_first, size))
+                           .mark(segacd_ram_cart_size == size));
+    }
+    return menu;
+}
+
 Menu manual_items() {
     const auto page = [](int index) { return command_at(manual_page_first, index); };
     return {
@@ -67,6 +79,7 @@ Menu menu_options() {
         menu_item("Bios/Misc &Files...", "Bios/Misc Files", file_options),
         menu_separator(),
         menu_submenu("Current CD Drive", cd_drive_menu()),
+        menu_submenu("Sega CD SRAM Size", ram_cart_menu()),
         menu_item("SRAM Enabled", toggle_sram)
             .mark(sram_enabled)
             .only_if(system_genesis_started() && rom_size <= largest_rom_beside_sram),
