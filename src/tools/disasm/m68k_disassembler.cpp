@@ -308,7 +308,7 @@ private:
     }
 
     std::string effective_address(unsigned mode, unsigned number) {
-        const std::string base = address_register(number);
+        std::string base = address_register(number);
         switch (mode < 7 ? mode : mode + number) {
         case 0: return text_format("D%u", number);
         case 1: return base;
