@@ -2,7 +2,7 @@
 #
 # Makes the library kesh_<name> of the current folder. Its sources, headers among them, may include
 # only this folder and the layers that it uses, directly or through others: the build checks that.
-# LIBRARIES are outside libraries, which stay private to the layer.
+# LIBRARIES are outside libraries, which stay private to the layer; only it includes their headers.
 function(kesh_add_layer name)
     cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;USES;LIBRARIES")
     list(TRANSFORM arg_USES PREPEND kesh_)
@@ -18,9 +18,9 @@ function(kesh_add_layer name)
     add_custom_command(
         OUTPUT ${stamp}
         COMMAND ${CMAKE_COMMAND} "-DFOLDERS=${folders}" "-DSOURCES=${arg_SOURCES}"
-                -P ${PROJECT_SOURCE_DIR}/cmake/CheckIncludes.cmake
+                "-DLIBRARIES=${arg_LIBRARIES}" -P ${PROJECT_SOURCE_DIR}/cmake/CheckIncludes.cmake
         COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
-        DEPENDS ${arg_SOURCES}
+        DEPENDS ${arg_SOURCES} ${PROJECT_SOURCE_DIR}/cmake/CheckIncludes.cmake
         WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
         COMMENT "Checking the includes of ${name}"
         VERBATIM)
