@@ -1,6 +1,7 @@
 #include <map>
 
 #include "frontend/application_test.h"
+#include "frontend/commands/command_table.h"
 #include "frontend/menus/menus.h"
 #include "frontend/open_file.h"
 #include "machine/cartridge.h"
@@ -132,12 +133,16 @@ TEST_F(Menus, TheSegaCdSramSizePlugsACartridge) {
 }
 
 TEST_F(Menus, ShowOnlyWhatLeadsSomewhere) {
+    // A number in a gap between two commands, which no row carries out.
+    constexpr auto unhandled =
+        static_cast<CommandId>(static_cast<int>(CommandId::toggle_dac_quality) + 1);
+    ASSERT_FALSE(gui_command_exists(unhandled));
     const MenuItem quit = menu_item("Quit", CommandId::quit);
     const Menu visible = menu_visible({
         menu_separator(),
         quit,
         menu_separator(),
-        menu_item("No handler", CommandId{40146}),
+        menu_item("No handler", unhandled),
         menu_submenu("Empty", {MenuItem(quit).only_if(false), menu_separator()}),
         menu_separator(),
         quit,
