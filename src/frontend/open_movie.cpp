@@ -59,6 +59,17 @@ bool segacd_movie_confirmed(MovieUse use, MovieQuestions questions) {
 
 } // namespace
 
+void gui_warn_of_mounted_cd(MovieRestart restart) {
+    if (!system_segacd_started() || cdimage_source != DiscSource::real_drive)
+        return;
+    host().dialogs.tell(
+        gui_translate("Warning: You are running from a mounted CD. To prevent "
+                      "desyncs, it is recommended you run the game from a CUE or "
+                      "ISO file instead."),
+        gui_translate(restart == MovieRestart::playing ? "Playback Warning" : "Recording Warning"),
+        MessageIcon::warning);
+}
+
 Status gui_play_movie(std::string_view name, MovieQuestions questions) {
     // First, since `name` may be an entry of a recent list, which starting a game or a movie moves.
     const MoviePlayRequest request{.path = std::string(name)};
@@ -66,6 +77,7 @@ Status gui_play_movie(std::string_view name, MovieQuestions questions) {
         return game;
     if (!segacd_movie_confirmed(MovieUse::playing, questions))
         return Error{};
+    gui_warn_of_mounted_cd(MovieRestart::playing);
     return movie_play(request);
 }
 
@@ -79,6 +91,8 @@ Status gui_choose_and_play_movie(MovieQuestions questions) {
         return {};
     if (!segacd_movie_confirmed(MovieUse::playing, questions))
         return Error{};
+    if (request->state_path.empty())
+        gui_warn_of_mounted_cd(MovieRestart::playing);
     return movie_play(*request);
 }
 
@@ -89,6 +103,8 @@ Status gui_record_new_movie() {
     while (const std::optional<MovieRecordRequest> request = gui_record_movie_dialog()) {
         if (!segacd_movie_confirmed(MovieUse::recording, MovieQuestions::asked))
             break;
+        if (request->state_path.empty())
+            gui_warn_of_mounted_cd(MovieRestart::recording);
         if (media_report(movie_record(*request)))
             break;
     }

@@ -12,6 +12,11 @@ namespace kesh {
 // needs, and warned of missing audio tracks. Scripts skip that.
 enum class MovieQuestions { asked, skipped };
 
+// A movie that starts from a reset of a disc in the computer's drive may not play the same from an
+// image, which the user is told before the reset.
+enum class MovieRestart { playing, recording };
+void gui_warn_of_mounted_cd(MovieRestart restart);
+
 // Plays a movie from a reset, read-only. Without a game it asks for one first.
 Status gui_play_movie(std::string_view name, MovieQuestions questions = MovieQuestions::asked);
 

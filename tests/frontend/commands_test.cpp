@@ -156,7 +156,7 @@ void answer_boxes(std::shared_ptr<std::vector<std::string>> texts,
         return;
     test::on_next_dialog([texts, answers](QWidget& dialog) mutable {
         auto* const box = qobject_cast<QMessageBox*>(&dialog);
-        if (!box) {
+        if (!box || !box->button(answers.front())) {
             dialog.close();
             return;
         }
@@ -197,11 +197,17 @@ TEST_F(Commanding, ASegaCdMovieAsksForTheSettingsThatKeepItInStep) {
     EXPECT_THAT(texts->at(3), HasSubstr("missing the audio tracks"));
 
     // Scripts aren't asked. This movie can't be read, which is told at once.
-    answer_boxes(texts, {QMessageBox::Cancel});
     played = gui_play_movie("none.kmv", MovieQuestions::skipped);
     ASSERT_FALSE(played);
     EXPECT_NE(played.error().message, "");
     EXPECT_EQ(texts->size(), 4U);
+
+    // A reset of the disc in the computer's drive may not play as it did, which even scripts hear.
+    const test::Override drive(cdimage_source, DiscSource::real_drive);
+    answer_boxes(texts, {QMessageBox::Ok});
+    EXPECT_FALSE(gui_play_movie("none.kmv", MovieQuestions::skipped));
+    ASSERT_EQ(texts->size(), 5U);
+    EXPECT_THAT(texts->back(), HasSubstr("You are running from a mounted CD."));
 }
 
 TEST_F(Commanding, RerecordsAMovieFromTheMenus) {

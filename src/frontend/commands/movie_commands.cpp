@@ -18,7 +18,11 @@ Status play_recent_movie(int index) {
 }
 
 Status gui_watch_movie_from_beginning() {
-    return movie_main.is_open() ? movie_replay() : Status();
+    if (!movie_main.is_open())
+        return {};
+    if (movie_main.state_path.empty())
+        gui_warn_of_mounted_cd(MovieRestart::playing);
+    return movie_replay();
 }
 
 // A movie that can't be resumed is a slip of the hand, which needs no message box.
