@@ -50,7 +50,13 @@ protected:
     Override<std::string> m68k{bios_32x_m68k, fixture_path("32x_m68k.bin")};
     Override<std::string> master{bios_32x_master, fixture_path("32x_master.bin")};
     Override<std::string> slave{bios_32x_slave, fixture_path("32x_slave.bin")};
+    Override<std::string> segacd{bios_segacd_usa, fixture_path("segacd_bios.bin")};
 };
+
+// The test disc, in the form whose sheet names a file for each track.
+Path test_disc(std::string_view name) {
+    return fixture_path("segacd_disc") / name;
+}
 
 bool load_rom(const Path& file) {
     return runs(rom_load(file.native()));
@@ -128,6 +134,21 @@ TEST_F(Readers, Sega32xStates) {
     require(state_save(path() / "game.qst"));
     feed({"game.qst", contents(path() / "game.qst"),
           [](const Path& file) { return runs(state_load(file)); }});
+}
+
+TEST_F(Readers, SegaCdStates) {
+    require(rom_load(test_disc("split.cue").native()));
+    run_frames(30);
+    require(state_save(path() / "game.qst"));
+    feed({"game.qst", contents(path() / "game.qst"),
+          [](const Path& file) { return runs(state_load(file)); }});
+}
+
+TEST_F(Readers, CueSheetsOfAGame) {
+    for (const char* track : {"disc.bin", "track02.bin", "track03.mp3"})
+        write(track, contents(test_disc(track)));
+    // The backup RAM is kept under the disc's name when the game closes.
+    feed({"game.cue", contents(test_disc("split.cue")), load_rom, {"KESH TEST DISC.brm"}});
 }
 
 TEST_F(Readers, Movies) {
