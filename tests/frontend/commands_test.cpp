@@ -14,10 +14,12 @@
 #include "machine/country.h"
 #include "machine/frame.h"
 #include "machine/sram.h"
+#include "media/directories.h"
 #include "media/game.h"
 #include "media/movie/movie.h"
 #include "platform/audio/sound_output.h"
 #include "platform/video/osd.h"
+#include "segacd/cdd.h"
 #include "segacd/cdda.h"
 #include "segacd/disc/disc.h"
 #include "segacd/pcm.h"
@@ -208,6 +210,22 @@ TEST_F(Commanding, ASegaCdMovieAsksForTheSettingsThatKeepItInStep) {
     EXPECT_FALSE(gui_play_movie("none.kmv", MovieQuestions::skipped));
     ASSERT_EQ(texts->size(), 5U);
     EXPECT_THAT(texts->back(), HasSubstr("You are running from a mounted CD."));
+}
+
+TEST_F(Commanding, TheTrayOpensWhileADiscRunsAndEndsTheMovie) {
+    ASSERT_TRUE(movie_record({.path = "run.kmv"}));
+    run(toggle_cd_tray);
+    EXPECT_FALSE(movie_main.is_open());
+    EXPECT_EQ(cdd_state, CddState::ready) << "no disc runs";
+
+    const test::Override bios(bios_segacd_usa, test::fixture_path("segacd_bios.bin").native());
+    ASSERT_TRUE(gui_open_rom(test::fixture_path("segacd_disc/disc.iso").native()));
+    advance(2);
+    ASSERT_TRUE(movie_record({.path = "disc.kmv"}));
+    run(toggle_cd_tray);
+    EXPECT_FALSE(movie_main.is_open());
+    EXPECT_EQ(cdd_state, CddState::tray_open);
+    EXPECT_EQ(video_frame_count, 0U);
 }
 
 TEST_F(Commanding, RerecordsAMovieFromTheMenus) {

@@ -1,14 +1,16 @@
-// Opening and closing games, and leaving Kesh.
+// Opening and closing games, the Sega CD's tray, and leaving Kesh.
 #include "frontend/commands/command_table.h"
 #include "frontend/main_loop.h"
 #include "frontend/netplay/netplay.h"
 #include "frontend/open_file.h"
 #include "frontend/screen_mode.h"
 #include "frontend/script/script_windows.h"
+#include "machine/system.h"
 #include "media/game.h"
 #include "media/movie/movie.h"
 #include "platform/audio/gym_player.h"
 #include "platform/audio/sound_output.h"
+#include "segacd/cdd.h"
 #include "tools/ram_watch/files.h"
 
 namespace kesh {
@@ -35,6 +37,14 @@ void close_game() {
     rom_free();
 }
 
+// A movie can't hold the change of a disc, so that ends it.
+void gui_toggle_cd_tray() {
+    movie_close();
+    if (system_segacd_started())
+        cdd_toggle_tray();
+    game_reset_counters();
+}
+
 void start_netplay() {
     gui_leave_full_screen();
     if (gym_playing)
@@ -48,8 +58,9 @@ Commands game_commands() {
     using enum CommandId;
     return {
         {open_rom, rom_open_dialog}, {{recent_rom_first, recent_rom_last}, open_recent_rom},
-        {boot_cd, rom_boot_cd},      {close_rom, close_game},
-        {netplay, start_netplay},    {quit, gui_close},
+        {boot_cd, rom_boot_cd},      {toggle_cd_tray, gui_toggle_cd_tray, leaves_full_screen},
+        {close_rom, close_game},     {netplay, start_netplay},
+        {quit, gui_close},
     };
 }
 
