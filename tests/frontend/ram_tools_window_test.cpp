@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -13,6 +14,7 @@
 #include "frontend/application_test.h"
 #include "frontend/main_window.h"
 #include "frontend/tools/ram_search_window.h"
+#include "frontend/tools/tool_list.h"
 #include "support/machine.h"
 #include "support/offscreen.h"
 #include "tools/patch/table.h"
@@ -128,6 +130,15 @@ TEST_F(RamToolWindows, FindWatchKeepAndFreezeTheCranesPosition) {
     release(Qt::Key_Right);
     EXPECT_EQ(test::ram_word(demo_player_x_address), 100);
     EXPECT_EQ(ramwatch_entries()[0].value, 100U);
+}
+
+TEST_F(RamToolWindows, AListIsWideEnoughForTheDigitsOfItsColumns) {
+    const auto blank = [](u32) { return std::string(); };
+    ToolList list({{"Address", 6, blank}, {"Value", 4, blank}, {"Note", 8, blank}});
+    const int digit = list.fontMetrics().horizontalAdvance('0');
+    EXPECT_GE(list.horizontalHeader()->sectionSize(0), 6 * digit);
+    EXPECT_GE(list.horizontalHeader()->sectionSize(1), 4 * digit);
+    EXPECT_GE(list.sizeHint().width(), 18 * digit);
 }
 
 } // namespace

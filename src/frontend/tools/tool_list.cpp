@@ -67,7 +67,7 @@ private:
 };
 
 ToolList::ToolList(std::vector<Column> columns, std::function<bool(u32 row)> is_marked)
-    : model_(new Model(std::move(columns), std::move(is_marked), this)) {
+    : model_(new Model(columns, std::move(is_marked), this)) {
     setModel(model_);
     setSelectionBehavior(SelectRows);
     setSelectionMode(ExtendedSelection);
