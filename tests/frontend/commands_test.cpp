@@ -152,7 +152,7 @@ TEST_F(Commanding, SoundOptionsReopenTheOutput) {
 }
 
 // Gives the message boxes that come one after another these answers, and keeps their texts.
-void answer_boxes(std::shared_ptr<std::vector<std::string>> texts,
+void answer_boxes(const std::shared_ptr<std::vector<std::string>>& texts,
                   std::vector<QMessageBox::StandardButton> answers) {
     if (answers.empty())
         return;

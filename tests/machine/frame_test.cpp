@@ -111,7 +111,7 @@ TEST(Frame, ALongDmaStallsTheFollowingLines) {
     test::start_genesis(rom);
     vdp_state.dma_remaining = 100 * 83; // 100 lines, with the display off
     test::run_frames(1);
-    EXPECT_NEAR(m68k_main_context.data_regs[0], (262 - 100) * 488 / 18, 1);
+    EXPECT_NEAR(m68k_main_context.data_regs[0], (262 - 100) * 488 / 18.0, 1);
 }
 
 TEST(Frame, OddFrameBitAlternatesOnlyWhenInterlaced) {

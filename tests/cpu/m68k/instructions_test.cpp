@@ -83,7 +83,7 @@ TEST_P(M68kInstructions, ResultsAtTheEdges) {
     }
 }
 
-TEST_P(M68kInstructions, ExceptionsStackTheRightAddressAndFlags) {
+TEST_P(M68kInstructions, TrapsStackTheRightAddressAndFlags) {
     const struct {
         const char* source;
         std::vector<u16> code;

@@ -208,6 +208,7 @@ TEST_F(VdpSprites, LinksMayLoopAndWrapRoundVram) {
 TEST_F(VdpSprites, StatusBitsDoNotDependOnWhatIsShown) {
     const auto bits_of_frame = [](void (*routine)()) {
         std::vector<u16> bits;
+        bits.reserve(224);
         for (int line = 0; line < 224; ++line)
             bits.push_back(run_line(line, routine));
         return bits;
@@ -220,6 +221,7 @@ TEST_F(VdpSprites, StatusBitsDoNotDependOnWhatIsShown) {
     for (u16& word : std::span(vdp_vram).first(0x400))
         word = word & 0x100 ? 0xFEEF : 0x0010;
     std::vector<Sprite> sprites;
+    sprites.reserve(80);
     for (int i = 0; i < 80; ++i)
         sprites.push_back(
             {below(360) - 30, last_palette | below(40), 4, 4, below(i < 40 ? 30 : 220)});
