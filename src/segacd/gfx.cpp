@@ -156,19 +156,25 @@ using DrawLines = void (*)(u32 lines);
 
 template <u32 variant>
 constexpr DrawLines gfx_variant() {
-    constexpr u32 priority = variant >> 3 & 3;
-    return gfx_draw_lines < (variant & gfx_large_map) != 0, (variant & gfx_large_stamps) != 0,
-           (variant & gfx_repeat) != 0,
-           priority == 1   ? Priority::underwrite
-           : priority == 2 ? Priority::overwrite
-                           : Priority::off > ;
+    constexpr bool large_map = (variant & gfx_large_map) != 0;
+    constexpr bool large_stamps = (variant & gfx_large_stamps) != 0;
+    constexpr bool repeat = (variant & gfx_repeat) != 0;
+    constexpr u32 mode = variant >> 3 & 3;
+    constexpr Priority priority = mode == 1   ? Priority::underwrite
+                                  : mode == 2 ? Priority::overwrite
+                                              : Priority::off;
+    return gfx_draw_lines<large_map, large_stamps, repeat, priority>;
+}
+
+template <u32... variants>
+constexpr std::array<DrawLines, gfx_variant_count>
+make_render_table(std::integer_sequence<u32, variants...>) {
+    return {gfx_variant<variants>()...};
 }
 
 // By the size bits and the priority mode. The mode that sets both draws like neither.
-constexpr auto render_table = []<u32... variants>(std::integer_sequence<u32, variants...>) {
-    return std::array<DrawLines, gfx_variant_count>{gfx_variant<variants>()...};
-}
-(std::make_integer_sequence<u32, gfx_variant_count>());
+constexpr auto render_table =
+    make_render_table(std::make_integer_sequence<u32, gfx_variant_count>());
 
 u32 gfx_map_base() {
     const u16 sizes = gfx_registers.stamp_size;
