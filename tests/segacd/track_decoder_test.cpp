@@ -71,7 +71,8 @@ TEST_F(Worker, ATrackSetAsideIsCompletedWithoutAGap) {
 TEST_F(Worker, PrefetchedTracksAreDecodedAlone) {
     TrackDecoder decoder(files_);
     decoder.prefetch({0, 1});
-    for (int wait = 0; wait < 500 && !(decoder.complete(0) && decoder.complete(1)); ++wait)
+    // Decoding under the thread sanitizer on a busy machine can take some seconds.
+    for (int wait = 0; wait < 6000 && !(decoder.complete(0) && decoder.complete(1)); ++wait)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_TRUE(decoder.complete(0));
     EXPECT_TRUE(decoder.complete(1));
