@@ -41,6 +41,8 @@ public:
 private:
     template <typename T>
     bool fits(u32 address) const {
+        if constexpr (sizeof(T) == 2)
+            return (address & mask_) != mask_;
         return sizeof(T) == 1 || (address & mask_) + (sizeof(T) - 1) <= mask_;
     }
 
