@@ -319,7 +319,7 @@ void execute_row(S s) {
     }
 }
 
-// The compiler turns this chain of comparisons into one jump through a table.
+// The compiler turns this chain of comparisons into one jump through a table. Only slots take it.
 template <Place place, std::size_t... rows>
 void execute_fetched(S s, std::index_sequence<rows...>) {
     const u8 row = row_of_opcode[s.opcode];
@@ -328,26 +328,73 @@ void execute_fetched(S s, std::index_sequence<rows...>) {
         __builtin_unreachable();
 }
 
-} // namespace
+// Every row has a label and a jump of its own to the next instruction, so that the host predicts
+// each jump from the row that makes it, as it can't for one jump that all rows share. Templates
+// can't make labels, so the macros stamp out one for each of the 256 rows that a u8 can name; those
+// beyond the table stay empty and are never reached.
+// clang-format off
+#define KESH_SH2_ROW_LABEL(n) &&row_##n,
+#define KESH_SH2_ROW(n)                                                                            \
+    row_##n:                                                                                       \
+    if constexpr (0x##n < row_count) {                                                             \
+        execute_row<Place::ordinary, 0x##n>(step);                                                 \
+        if (step.delayed != Sh2Step::Delayed::none)                                                \
+            goto slot;                                                                             \
+        if (step.cycles < 0) [[unlikely]]                                                          \
+            goto end;                                                                              \
+        step.fetch();                                                                              \
+        goto *labels[row_of_opcode[step.opcode]];                                                  \
+    }
+#define KESH_SH2_SIXTEEN_ROWS(stamp, high)                                                         \
+    stamp(high##0) stamp(high##1) stamp(high##2) stamp(high##3)                                    \
+    stamp(high##4) stamp(high##5) stamp(high##6) stamp(high##7)                                    \
+    stamp(high##8) stamp(high##9) stamp(high##A) stamp(high##B)                                    \
+    stamp(high##C) stamp(high##D) stamp(high##E) stamp(high##F)
+#define KESH_SH2_ALL_ROWS(stamp)                                                                   \
+    KESH_SH2_SIXTEEN_ROWS(stamp, 0) KESH_SH2_SIXTEEN_ROWS(stamp, 1)                                \
+    KESH_SH2_SIXTEEN_ROWS(stamp, 2) KESH_SH2_SIXTEEN_ROWS(stamp, 3)                                \
+    KESH_SH2_SIXTEEN_ROWS(stamp, 4) KESH_SH2_SIXTEEN_ROWS(stamp, 5)                                \
+    KESH_SH2_SIXTEEN_ROWS(stamp, 6) KESH_SH2_SIXTEEN_ROWS(stamp, 7)                                \
+    KESH_SH2_SIXTEEN_ROWS(stamp, 8) KESH_SH2_SIXTEEN_ROWS(stamp, 9)                                \
+    KESH_SH2_SIXTEEN_ROWS(stamp, A) KESH_SH2_SIXTEEN_ROWS(stamp, B)                                \
+    KESH_SH2_SIXTEEN_ROWS(stamp, C) KESH_SH2_SIXTEEN_ROWS(stamp, D)                                \
+    KESH_SH2_SIXTEEN_ROWS(stamp, E) KESH_SH2_SIXTEEN_ROWS(stamp, F)
+// clang-format on
 
-[[gnu::flatten]] void sh2_run(Sh2Context& cpu) {
-    constexpr auto rows = std::make_index_sequence<instructions.size()>();
+// A template, so that the rows beyond the table are discarded.
+template <std::size_t row_count>
+[[gnu::flatten]] void run_rows(Sh2Context& cpu) {
+    static void* const labels[] = {KESH_SH2_ALL_ROWS(KESH_SH2_ROW_LABEL)};
     Sh2Step step(cpu);
     step.fetch();
-    while (true) {
-        execute_fetched<Place::ordinary>(step, rows);
-        // Neither an interrupt nor the end of the slice comes between a branch and its slot.
-        if (step.delayed != Sh2Step::Delayed::none) {
-            step.fetch();
-            execute_fetched<Place::slot>(step, rows);
-            step.finish_branch();
-        }
-        if (step.cycles < 0) [[unlikely]]
-            break;
-        step.fetch(); // here and not at the top, which would cost every instruction another jump
-    }
+    goto* labels[row_of_opcode[step.opcode]];
+
+    KESH_SH2_ALL_ROWS(KESH_SH2_ROW)
+
+    // Neither an interrupt nor the end of the slice comes between a branch and its slot.
+slot:
+    step.fetch();
+    execute_fetched<Place::slot>(step, std::make_index_sequence<row_count>());
+    step.finish_branch();
+    if (step.cycles < 0) [[unlikely]]
+        goto end;
+    step.fetch();
+    goto* labels[row_of_opcode[step.opcode]];
+
+end:
     cpu.pc = step.next;
     cpu.cycles = step.cycles;
+}
+
+#undef KESH_SH2_ALL_ROWS
+#undef KESH_SH2_SIXTEEN_ROWS
+#undef KESH_SH2_ROW
+#undef KESH_SH2_ROW_LABEL
+
+} // namespace
+
+void sh2_run(Sh2Context& cpu) {
+    run_rows<instructions.size()>(cpu);
 }
 
 std::string_view sh2_syntax(u16 opcode) {
