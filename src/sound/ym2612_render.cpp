@@ -40,7 +40,7 @@ bool follows_lfo(const YM2612Channel& channel) {
 // An operator during one sample.
 struct Operator {
     u32 phase;
-    u32 attenuation;
+    std::size_t attenuation; // as wide as an index, which spares a widening for each lookup
 
     s32 operator()(s32 modulation = 0) const {
         const u32 position = (phase + modulation) >> phase_fraction_bits;
