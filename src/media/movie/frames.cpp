@@ -139,6 +139,8 @@ void movie_record_frame() {
 
     if (std::exchange(open_movie.resume_pending, false)) {
         ++open_movie.rerecord_count;
+        // At once, so that a crash loses no rerecord.
+        media_report(movie_write_header());
         announce_recording();
     }
 }
@@ -155,7 +157,7 @@ Status movie_resume_recording() {
     open_movie.status = MovieStatus::recording;
     open_movie.length = std::max(video_frame_count, open_movie.longest_track());
     announce_recording();
-    return {};
+    return movie_write_header();
 }
 
 } // namespace kesh

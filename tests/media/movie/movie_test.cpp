@@ -127,8 +127,10 @@ TEST_F(Movie, ItsEndFinishesItOrResumesRecording) {
         EXPECT_EQ(boxes().size(), row.answer.has_value());
 
         press("l");
-        movie_close();
         const bool resumed = row.status == MovieStatus::recording;
+        // Before the close too: a crash must not lose the rerecord.
+        EXPECT_EQ(movie_read_header("run.kmv")->rerecord_count, resumed);
+        movie_close();
         EXPECT_EQ(paused, resumed);
         EXPECT_EQ(track(), resumed ? "udl" : "ud");
         EXPECT_EQ(movie_read_header("run.kmv")->rerecord_count, resumed);
