@@ -93,9 +93,11 @@ void composite_row(Canvas<Pixel> canvas, int row, const Visibility& visible) {
     for (int i = start + vdp_screen_left; i < start + vdp_screen_pitch; ++i) {
         const u16 code = vdp_line_buffer[i];
         const u16 word = vdp32x_line_buffer[i];
-        // Both are looked up, as the choice is too irregular for a branch.
-        const std::array<Pixel, 2> choices = {canvas.genesis_colors[code], canvas.color(word)};
-        canvas.screen[i] = choices[visible[word >> 15][(code & vdp_code_opaque) != 0]];
+        // Both are looked up, as the choice is too irregular for a branch; picking one of two
+        // values spares the host a store and a load of them.
+        const Pixel genesis = canvas.genesis_colors[code];
+        const Pixel sega32x = canvas.color(word);
+        canvas.screen[i] = visible[word >> 15][(code & vdp_code_opaque) != 0] ? sega32x : genesis;
     }
 }
 
