@@ -126,8 +126,8 @@ Status rom_load(std::string_view name, std::optional<SystemMode> forced) {
 
 Status rom_boot_cd() {
     close_game();
-    const Status started = start_machine(ObtainedFile{.display_name = "CD drive", .path = {}},
-                                         SystemMode::segacd, false);
+    Status started = start_machine(ObtainedFile{.display_name = "CD drive", .path = {}},
+                                   SystemMode::segacd, false);
     if (started)
         media_hooks.scripts_restart();
     return started;

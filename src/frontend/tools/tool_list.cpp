@@ -66,7 +66,7 @@ private:
     int rows_ = 0;
 };
 
-ToolList::ToolList(std::vector<Column> columns, std::function<bool(u32 row)> is_marked)
+ToolList::ToolList(const std::vector<Column>& columns, std::function<bool(u32 row)> is_marked)
     : model_(new Model(columns, std::move(is_marked), this)) {
     setModel(model_);
     setSelectionBehavior(SelectRows);

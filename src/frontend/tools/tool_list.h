@@ -21,7 +21,8 @@ public:
     };
 
     // Rows for which `is_marked` holds are shown in red.
-    explicit ToolList(std::vector<Column> columns, std::function<bool(u32 row)> is_marked = {});
+    explicit ToolList(const std::vector<Column>& columns,
+                      std::function<bool(u32 row)> is_marked = {});
 
     // Rows come and go at the end, so the view and the selection stay where they are.
     void set_row_count(u32 count);
