@@ -1,5 +1,7 @@
 #include <map>
 
+#include <gmock/gmock.h>
+
 #include "frontend/application_test.h"
 #include "frontend/commands/command_table.h"
 #include "frontend/menus/menus.h"
@@ -150,6 +152,32 @@ TEST_F(Menus, ShowOnlyWhatLeadsSomewhere) {
     });
     ASSERT_EQ(visible.size(), 3U);
     EXPECT_TRUE(visible[1].is_separator());
+}
+
+void collect_commands(const Menu& menu, std::vector<CommandId>& commands) {
+    for (const MenuItem& item : menu) {
+        if (item.command != CommandId::none)
+            commands.push_back(item.command);
+        collect_commands(item.items, commands);
+    }
+}
+
+// An item whose command has no row would be left out of the menu without a word.
+TEST_F(Menus, EveryItemAndHotkeyHasAHandler) {
+    ASSERT_TRUE(gui_open_rom(directory.write("game.bin", test::idle_rom()).native()));
+    std::vector<CommandId> commands;
+    collect_commands(menu_main(), commands);
+    collect_commands(gui_context_menu(), commands);
+    for (const HotkeyBinding& hotkey : hotkey_table) {
+        if (hotkey.command != CommandId::none)
+            commands.push_back(hotkey.command);
+    }
+    std::vector<int> unhandled;
+    for (const CommandId command : commands) {
+        if (!gui_command_exists(command))
+            unhandled.push_back(static_cast<int>(command));
+    }
+    EXPECT_THAT(unhandled, testing::IsEmpty());
 }
 
 TEST_F(Menus, FollowTheGameAndTheHotkeys) {
