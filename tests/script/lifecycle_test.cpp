@@ -110,8 +110,9 @@ TEST_F(ScriptLifecycle, AFrameHeldUpByAHookRunsNoOtherFrameAndStartsNoScript) {
     video_run_single_frame();
 
     std::string refusals;
-    for (const std::string function : {"frameadvance", "emulateframe", "emulateframefast",
-                                       "emulateframeinvisible", "wait", "pause"})
+    // emu.wait only keeps the windows alive, which it may do there too.
+    for (const std::string function :
+         {"frameadvance", "emulateframe", "emulateframefast", "emulateframeinvisible", "pause"})
         refusals += "cannot call kesh." + function + "() inside an emulation frame.\n";
     EXPECT_EQ(take_console(1), refusals);
     EXPECT_EQ(video_frame_count, 1);

@@ -128,13 +128,14 @@ int set_speed_mode(lua_State* lua) {
     return 0;
 }
 
+// Inside a frame, from a memory hook, the pass only keeps the windows alive.
 int wait(lua_State* lua) {
-    script_refuse_in_frame(lua, "kesh.wait");
     script_wait_step(script_of(lua), false);
     return 0;
 }
 
 int pause(lua_State* lua) {
+    // The main loop reads no keys inside a frame, so nothing could end the pause there.
     if (script_refuse_in_frame(lua, "kesh.pause"))
         return 0;
     ScriptContext& script = script_of(lua);
