@@ -52,7 +52,9 @@ struct Option {
 constexpr Option options[] = {
     {"-cfg", [](const std::string& file) { return config_load(program_path(file), file); }},
     {"-rom", [](const std::string& file) { return gui_open_rom(file); }},
-    {"-play", [](const std::string& file) { return gui_play_movie(file); }},
+    // A prepared session starts unattended: nobody may be there to answer the Sega CD questions.
+    {"-play",
+     [](const std::string& file) { return gui_play_movie(file, MovieQuestions::skipped); }},
     {"-readwrite", make_movie_writable},
     {"-loadstate", [](const std::string& file) { return state_load(program_path(file)); }},
     {"-lua", start_script},

@@ -1,3 +1,7 @@
+#include <utility>
+
+#include <QDialog>
+#include <QWidget>
 #include <gmock/gmock.h>
 
 #include "frontend/application_test.h"
@@ -9,7 +13,10 @@
 #include "media/movie/movie.h"
 #include "media/state.h"
 #include "platform/frames/pacing.h"
+#include "segacd/pcm.h"
+#include "segacd/system_segacd.h"
 #include "support/machine.h"
+#include "support/offscreen.h"
 
 namespace kesh {
 namespace {
@@ -64,6 +71,29 @@ TEST_F(CommandLine, ReportsEachFailureAndGoesOn) {
     EXPECT_EQ(video_frame_skip, 2);
     EXPECT_TRUE(rom_loaded);
     EXPECT_TRUE(video_paused);
+}
+
+TEST_F(CommandLine, PlaysAMovieWithoutAskingTheSegaCdQuestions) {
+    open_demo();
+    const test::Override running(system_mode, SystemMode::segacd);
+    const test::Override pcm(pcm_enabled, false);
+    const test::Override synchro(segacd_perfect_synchro, false);
+    bool asked = false;
+    test::on_next_dialog([&asked](QWidget& dialog) {
+        asked = true;
+        dialog.close();
+    });
+    // This movie can't be read, which is told at once rather than after the questions.
+    EXPECT_THAT(parse({"-play", "none.kmv"}), HasSubstr("none.kmv"));
+    EXPECT_FALSE(pcm_enabled);
+    // Takes the unused handler back, so that it closes no dialog of what follows.
+    if (!std::exchange(asked, false)) {
+        QDialog spare;
+        spare.exec();
+        EXPECT_TRUE(asked);
+    } else {
+        ADD_FAILURE() << "a question was asked";
+    }
 }
 
 TEST_F(CommandLine, LooksForARomInTheRomDirectoryFirst) {
