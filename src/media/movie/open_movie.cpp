@@ -117,7 +117,11 @@ Status movie_write_backup() {
     if (!movie_auto_backup)
         return {};
     const MovieFile& file = *open_movie.file;
-    return file.copy_to(movie_backup_path(file.path(), "bak"), open_movie.length);
+    const Path backup = movie_backup_path(file.path(), "bak");
+    Status written = file.copy_to(backup, open_movie.length);
+    if (written)
+        media_hooks.show_message(backup.native());
+    return written;
 }
 
 void movie_refresh_length() {

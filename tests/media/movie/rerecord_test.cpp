@@ -102,6 +102,8 @@ TEST_F(Rerecord, ResumingFromAStateBacksTheMovieUpFirst) {
     EXPECT_EQ(folder.last_message(), "Resuming recording from savestate. Frame 2.");
     EXPECT_EQ(track(), "ud");
     EXPECT_EQ(track(0, "run.bak.kmv"), "udlr");
+    // The user is shown where the backup went.
+    EXPECT_THAT(folder.messages, testing::Contains((folder / "run.bak.kmv").native()));
     EXPECT_EQ(*state_probe_frame(folder / "Demo - run.qs5"), 2);
 }
 
