@@ -83,13 +83,13 @@ public:
         describe_system(registers.system);
         describe_vdp(registers.vdp);
         if (has_gaps_) {
-            at_most<u8>(registers.system.window_page, 6);
+            record_.field_at_most<u8>(registers.system.window_page, 6);
             record_.reserved(4);
         }
         memory(std::span(vdp32x_frame_buffers));
         memory(std::span(vdp32x_palette));
         describe_sr_table();
-        at_most<u32>(registers.rom_bank, 3);
+        record_.field_at_most<u32>(registers.rom_bank, 3);
         describe_pwm(registers.pwm);
         memory(std::span(sh2_rom_image).first<saved_rom_size>());
         memory(sh2_master_bios);
@@ -98,14 +98,6 @@ public:
     }
 
 private:
-    template <typename Stored, typename T>
-    void at_most(T& value, u32 highest) {
-        auto stored = static_cast<Stored>(value);
-        record_.field<Stored>(stored);
-        record_.require(stored <= highest);
-        value = static_cast<T>(stored);
-    }
-
     void flag(bool& value, u8 bit) {
         u8 stored = value ? bit : 0;
         record_.field<u8>(stored);
@@ -114,11 +106,7 @@ private:
 
     template <typename Range>
     void memory(Range&& range) {
-        const auto bytes = std::as_writable_bytes(std::span(range));
-        if (memories_ == Memories::included)
-            record_.bytes({reinterpret_cast<u8*>(bytes.data()), bytes.size()});
-        else
-            record_.reserved(bytes.size());
+        record_.memory(range, memories_ == Memories::included);
     }
 
     void describe_cpu(Sh2State& cpu, const Sh2Context& live) {
@@ -127,7 +115,7 @@ private:
         describe_sr(cpu);
         u8 vector = sh2_pending_vector(cpu);
         record_.field<u8>(vector);
-        at_most<u8>(cpu.pending_level, highest_level);
+        record_.field_at_most<u8>(cpu.pending_level, highest_level);
         record_.reserved(2);
         record_.field<u32>(cpu.gbr);
         record_.field<u32>(cpu.vbr);
@@ -145,7 +133,7 @@ private:
     void describe_sr(Sh2Core& cpu) {
         flag(cpu.t, 1);
         flag(cpu.s, 1);
-        at_most<u8>(cpu.interrupt_mask, highest_level);
+        record_.field_at_most<u8>(cpu.interrupt_mask, highest_level);
         u8 q_and_m = cpu.q | cpu.m << 1;
         record_.field<u8>(q_and_m);
         cpu.q = q_and_m & 1;
@@ -183,12 +171,12 @@ private:
             for (u32* value :
                  {&channel.source, &channel.destination, &channel.control, &channel.vector})
                 record_.field<u32>(*value);
-            at_most<u32>(channel.count, 0xFFFFFF);
+            record_.field_at_most<u32>(channel.count, 0xFFFFFF);
             flag(channel.requested, 1);
         }
         record_.field<u32>(onchip.dma.operation);
         for (u8* level : {&divider.level, &onchip.dma.level, &onchip.watchdog.level})
-            at_most<u8>(*level, highest_level);
+            record_.field_at_most<u8>(*level, highest_level);
         record_.field<u16>(onchip.break_registers);
         record_.field<u32>(onchip.bus_control);
         describe_timers(onchip.watchdog, onchip.timer);
@@ -197,9 +185,9 @@ private:
 
     void describe_timers(Sh2Watchdog& watchdog, Sh2FreeTimer& timer) {
         for (u32* count : {&watchdog.counter, &timer.counter, &timer.compare[0], &timer.compare[1]})
-            at_most<u32>(*count, sh2_timer_range - 1);
-        at_most<u8>(watchdog.shift, sh2_watchdog_shifts[0]);
-        at_most<u8>(timer.shift, sh2_free_timer_shifts[0]);
+            record_.field_at_most<u32>(*count, sh2_timer_range - 1);
+        record_.field_at_most<u8>(watchdog.shift, sh2_watchdog_shifts[0]);
+        record_.field_at_most<u8>(timer.shift, sh2_free_timer_shifts[0]);
         for (u8* value :
              {&watchdog.control, &watchdog.reset_control, &watchdog.vector, &timer.interrupt_enable,
               &timer.status, &timer.control, &timer.output_control})
@@ -218,23 +206,23 @@ private:
         record_.field<u8>(regs.master.interrupt_mask);
         record_.field<u8>(regs.slave.interrupt_mask);
         record_.field<u8>(regs.h_count);
-        at_most<u32>(regs.master.line_cycles, sys32x_max_line_cycles);
-        at_most<u32>(regs.slave.line_cycles, sys32x_max_line_cycles);
+        record_.field_at_most<u32>(regs.master.line_cycles, sys32x_max_line_cycles);
+        record_.field_at_most<u32>(regs.slave.line_cycles, sys32x_max_line_cycles);
         record_.reserved(8);
     }
 
     void describe_dreq(Sys32xDreq& dreq) {
         constexpr u32 bank_size = sizeof dreq.fifo[0];
         u32 bank_offset = dreq.write_bank * bank_size;
-        at_most<u32>(bank_offset, bank_size);
+        record_.field_at_most<u32>(bank_offset, bank_size);
         dreq.write_bank = bank_offset / bank_size;
-        at_most<u32>(dreq.read_index, 3);
-        at_most<u32>(dreq.write_index, 3);
+        record_.field_at_most<u32>(dreq.read_index, 3);
+        record_.field_at_most<u32>(dreq.write_index, 3);
         flag(dreq.active, 0x04);
         record_.field<u8>(dreq.status);
         record_.reserved(2);
-        at_most<u32>(dreq.source, 0xFFFFFF);
-        at_most<u32>(dreq.destination, 0xFFFFFF);
+        record_.field_at_most<u32>(dreq.source, 0xFFFFFF);
+        record_.field_at_most<u32>(dreq.destination, 0xFFFFFF);
         record_.field<u32>(dreq.length);
         record_.field<u16>(dreq.fifo);
     }
@@ -265,14 +253,14 @@ private:
         for (PwmChannel* channel : {&pwm.right, &pwm.left, &pwm.left})
             record_.field<u16>(channel->fifo);
         for (PwmChannel* channel : {&pwm.right, &pwm.right, &pwm.left}) {
-            at_most<u32>(channel->read_index, 3);
-            at_most<u32>(channel->write_index, 3);
+            record_.field_at_most<u32>(channel->read_index, 3);
+            record_.field_at_most<u32>(channel->write_index, 3);
         }
         record_.field<u32>(pwm.time_base);
-        at_most<u32>(pwm.period, pwm_longest_period);
+        record_.field_at_most<u32>(pwm.period, pwm_longest_period);
         record_.field<u32>(pwm.next_event);
-        at_most<u32>(pwm.interrupt_period, pwm_longest_interrupt_period);
-        at_most<u32>(pwm.interrupt_countdown, pwm_longest_interrupt_period);
+        record_.field_at_most<u32>(pwm.interrupt_period, pwm_longest_interrupt_period);
+        record_.field_at_most<u32>(pwm.interrupt_countdown, pwm_longest_interrupt_period);
         record_.require(pwm.interrupt_period != 0 && pwm.interrupt_countdown != 0);
         record_.field<u32>(pwm.control);
         record_.field<u32>(pwm.right_output);

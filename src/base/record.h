@@ -10,6 +10,7 @@
 #pragma once
 
 #include <array>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -55,6 +56,16 @@ public:
         }
     }
 
+    // A number that a record read must find no greater than `highest`: one too wide for its
+    // variable is refused rather than cut.
+    template <std::integral Stored, typename T>
+    void field_at_most(T& value, u32 highest) {
+        auto stored = static_cast<Stored>(value);
+        field<Stored>(stored);
+        require(stored <= highest);
+        value = static_cast<T>(stored);
+    }
+
     template <std::integral Stored, typename T>
     void field_be(T& value) {
         Stored swapped = swap_bytes(static_cast<Stored>(value));
@@ -64,6 +75,16 @@ public:
     }
 
     void bytes(std::span<u8> data);
+
+    // A memory held whole, or passed over as though reserved when only the rest is wanted.
+    template <typename Range>
+    void memory(Range&& range, bool included) {
+        const auto data = std::as_writable_bytes(std::span(range));
+        if (included)
+            bytes({reinterpret_cast<u8*>(data.data()), data.size()});
+        else
+            reserved(data.size());
+    }
 
     // A memory kept as host words and stored in the 68000's byte order.
     void swapped_words(std::span<u8> data);

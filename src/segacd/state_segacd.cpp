@@ -155,9 +155,9 @@ public:
         at(0x6C);
         describe_memory_mode(r.memory_mode);
         at(0x70);
-        at_most<u32>(r.font_colors, 0xFF);
+        record_.field_at_most<u32>(r.font_colors, 0xFF);
         record_.field<u32>(r.font_bits);
-        at_most<u32>(r.ram_cart_write_enable, 0xFF);
+        record_.field_at_most<u32>(r.ram_cart_write_enable, 0xFF);
         record_.field<s32>(r.ram_cart_size);
         record_.require(r.ram_cart_size >= segacd_no_ram_cart &&
                         r.ram_cart_size <= segacd_largest_ram_cart);
@@ -175,7 +175,7 @@ public:
         at(0xF00);
         copy(4, [&] { describe_memory_mode(r.memory_mode); });
         at(0xF08);
-        at_most<u32>(r.cdd_tick_counter, longest_cdd_tick_period - 1);
+        record_.field_at_most<u32>(r.cdd_tick_counter, longest_cdd_tick_period - 1);
 
         at(0x1000);
         memory(segacd_prg_ram);
@@ -230,23 +230,11 @@ private:
         record_.seek(end);
     }
 
-    template <typename Stored, typename T>
-    void at_most(T& value, u32 highest) {
-        auto stored = static_cast<Stored>(value);
-        record_.field<Stored>(stored);
-        record_.require(stored <= highest);
-        value = static_cast<T>(stored);
-    }
-
-    void flag(bool& value) { at_most<u32>(value, 1); }
+    void flag(bool& value) { record_.field_at_most<u32>(value, 1); }
 
     template <typename Range>
     void memory(Range&& range) {
-        const auto bytes = std::as_writable_bytes(std::span(range));
-        if (memories_ == Memories::included)
-            record_.bytes({reinterpret_cast<u8*>(bytes.data()), bytes.size()});
-        else
-            record_.reserved(bytes.size());
+        record_.memory(range, memories_ == Memories::included);
     }
 
     // The stack pointer that isn't in A7 is stored in the place of its kind.
@@ -267,13 +255,13 @@ private:
         sub.other_sp = sub.supervisor() ? user_sp : supervisor_sp;
     }
 
-    void describe_memory_mode(WordRamMode& mode) { at_most<u32>(mode, 3); }
+    void describe_memory_mode(WordRamMode& mode) { record_.field_at_most<u32>(mode, 3); }
 
     void describe_pcm(PcmChip& pcm) {
         constexpr u32 last_window = pcm_wave_ram.size() - pcm_window_size;
         flag(pcm.on);
-        at_most<u32>(pcm.channel_select, pcm.channels.size() - 1);
-        at_most<u32>(pcm.bank, last_window);
+        record_.field_at_most<u32>(pcm.channel_select, pcm.channels.size() - 1);
+        record_.field_at_most<u32>(pcm.bank, last_window);
         record_.require(pcm.bank % pcm_window_size == 0);
         for (std::size_t index = 0; index < pcm.channels.size(); ++index) {
             PcmChannel& channel = pcm.channels[index];
@@ -289,9 +277,9 @@ private:
             record_.field<u32>(channel.pan);
             record_.field<u32>(channel.left_volume);
             record_.field<u32>(channel.right_volume);
-            at_most<u32>(channel.start, pcm_address_mask);
+            record_.field_at_most<u32>(channel.start, pcm_address_mask);
             record_.field<u32>(channel.loop_start);
-            at_most<u32>(channel.address, pcm_address_mask);
+            record_.field_at_most<u32>(channel.address, pcm_address_mask);
             record_.field<u32>(channel.frequency_delta);
             flag(channel.on);
             record_.reserved(8);
@@ -306,9 +294,9 @@ private:
     }
 
     void describe_gfx_operation(GfxOperation& operation) {
-        at_most<u32>(operation.map_base, segacd_word_ram_size - 1);
-        at_most<u32>(operation.trace_position, segacd_word_ram_size - 1);
-        at_most<u32>(operation.variant, gfx_variant_count - 1);
+        record_.field_at_most<u32>(operation.map_base, segacd_word_ram_size - 1);
+        record_.field_at_most<u32>(operation.trace_position, segacd_word_ram_size - 1);
+        record_.field_at_most<u32>(operation.variant, gfx_variant_count - 1);
         record_.field<u32>(operation.accumulator);
         record_.field<u32>(operation.step);
         record_.field<u32>(operation.line);
@@ -323,16 +311,16 @@ private:
 
     void describe_gate_array(Registers& r) {
         for (u8& status : r.memory_status)
-            at_most<u8>(status, 7);
-        at_most<u32>(r.priority_mode, 0x18);
+            record_.field_at_most<u8>(status, 7);
+        record_.field_at_most<u32>(r.priority_mode, 0x18);
         record_.require((r.priority_mode & ~0x18) == 0);
         record_.field<u32>(r.write_protect);
-        at_most<u32>(r.led, 0xFF);
-        at_most<u32>(r.interrupt_mask, 0xFF);
-        at_most<u32>(r.timer_reload, 0xFF0000);
+        record_.field_at_most<u32>(r.led, 0xFF);
+        record_.field_at_most<u32>(r.interrupt_mask, 0xFF);
+        record_.field_at_most<u32>(r.timer_reload, 0xFF0000);
         record_.require((r.timer_reload & 0xFFFF) == 0);
-        at_most<u32>(r.timer_count, 0xFFFFFF);
-        at_most<u32>(r.stopwatch, 0x0FFFFFFF);
+        record_.field_at_most<u32>(r.timer_count, 0xFFFFFF);
+        record_.field_at_most<u32>(r.stopwatch, 0x0FFFFFFF);
     }
 
     void describe_cdd_state(CddState& state) {
@@ -341,12 +329,12 @@ private:
     }
 
     void describe_drive_position(Registers& r) {
-        at_most<u32>(r.cdd_requested_track, cd_last_track);
+        record_.field_at_most<u32>(r.cdd_requested_track, cd_last_track);
         describe_cdd_state(r.cdd_state);
         record_.field<s32>(r.cdd_position);
         record_.require(r.cdd_position >= -cd_lead_in &&
                         r.cdd_position <= static_cast<s32>(longest_disc));
-        at_most<u32>(r.cdd_current_track, cd_last_track);
+        record_.field_at_most<u32>(r.cdd_current_track, cd_last_track);
     }
 
     void describe_cdc_words(Registers& r) {
@@ -386,17 +374,17 @@ private:
         record_.field<u32>(r.read_delay);
         flag(r.audio_missing);
         flag(r.disc_present);
-        at_most<u32>(r.source, static_cast<u32>(DiscSource::single_image));
-        at_most<u32>(r.cdda_write_position, cdda_ring_size - 1);
-        at_most<u32>(r.cdda_read_position, cdda_ring_size - 1);
+        record_.field_at_most<u32>(r.source, static_cast<u32>(DiscSource::single_image));
+        record_.field_at_most<u32>(r.cdda_write_position, cdda_ring_size - 1);
+        record_.field_at_most<u32>(r.cdda_read_position, cdda_ring_size - 1);
         flag(r.cdda_restart);
         record_.reserved(12);
     }
 
     void describe_msf(Msf& time) {
-        at_most<u8>(time.minute, 99);
-        at_most<u8>(time.second, 59);
-        at_most<u8>(time.frame, cd_frames_per_second - 1);
+        record_.field_at_most<u8>(time.minute, 99);
+        record_.field_at_most<u8>(time.second, 59);
+        record_.field_at_most<u8>(time.frame, cd_frames_per_second - 1);
     }
 
     void describe_drive(Registers& r) {
@@ -418,7 +406,7 @@ private:
         });
     }
 
-    void flag_byte(bool& value) { at_most<u8>(value, 1); }
+    void flag_byte(bool& value) { record_.field_at_most<u8>(value, 1); }
 
     // Only what a plugged cartridge holds, which a load puts back only if one was plugged.
     void describe_ram_cart(int size) {

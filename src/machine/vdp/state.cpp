@@ -42,15 +42,6 @@ void describe_fill_armed(Record& record, VdpState& state) {
     state.dma_fill_armed = stored & fill_armed_bit;
 }
 
-// A field that is too wide for its variable is refused rather than cut.
-template <typename T>
-void bounded(Record& record, T& value, u32 highest) {
-    u32 stored = static_cast<u32>(value);
-    record.field<u32>(stored);
-    record.require(stored <= highest);
-    value = static_cast<T>(stored);
-}
-
 void describe_port_record(Record& record, VdpState& state) {
     record.field<u32>(state.latch_pending);
     record.field<u16>(state.latch_first_word);
@@ -76,14 +67,14 @@ void describe_short_port_record(Record& record, VdpState& state) {
 // The registers from `first` on, and the DMA counters that follow them.
 void describe_registers(Record& record, VdpState& state, u32 first = 0) {
     for (u32 reg = first; reg < vdp_register_count; ++reg)
-        bounded(record, state.registers[reg], reg == vdp_reg_backdrop ? 0x3F : 0xFF);
+        record.field_at_most<u32>(state.registers[reg], reg == vdp_reg_backdrop ? 0x3F : 0xFF);
     record.field<u32>(state.dma_length);
-    bounded(record, state.dma_source, 0x7FFFFF);
+    record.field_at_most<u32>(state.dma_source, 0x7FFFFF);
 }
 
 void describe_dma_progress(Record& record, VdpState& state) {
-    bounded(record, state.dma_remaining, 0xFFFF);
-    bounded(record, state.dma_type, static_cast<u32>(VdpDmaType::copy));
+    record.field_at_most<u32>(state.dma_remaining, 0xFFFF);
+    record.field_at_most<u32>(state.dma_type, static_cast<u32>(VdpDmaType::copy));
 }
 
 void describe_color_memory(Record& record, VdpSnapshot& vdp) {
