@@ -35,6 +35,18 @@ Path temporary_beside(const Path& path) {
     return path.parent_path() / text_format(".kesh-%08x%08x.tmp", random(), random());
 }
 
+// A file without a name in the directory, where the file system has them; -1 where it has not.
+int open_unnamed(const Path& directory) {
+    return ::open(directory.empty() ? "." : directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC,
+                  0666);
+}
+
+// Names a file opened without one: it then stands in its directory like any other.
+bool link_unnamed(int descriptor, const Path& path) {
+    const std::string open_file = text_format("/proc/self/fd/%d", descriptor);
+    return linkat(AT_FDCWD, open_file.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
 } // namespace
 
 Result<File> File::open(const Path& path, Mode mode) {
@@ -139,17 +151,25 @@ Status file_replace(const Path& path, ByteView data) {
     else if (!S_ISREG(old.st_mode))
         return failure("write", path, S_ISDIR(old.st_mode) ? EISDIR : EINVAL);
 
+    // The new contents are written into a file that has no name yet, where the file system
+    // allows it, so that a process killed while writing leaves nothing behind; it is named
+    // only for the moment of the rename.
     const Path temporary = temporary_beside(target);
-    Result<File> file = File::open(temporary, File::Mode::create_new);
+    const int unnamed = open_unnamed(target.parent_path());
+    Result<File> file =
+        unnamed >= 0 ? File(unnamed, temporary) : File::open(temporary, File::Mode::create_new);
     if (!file)
         return failure("write", path);
     if (!missing)
         fchmod(file->descriptor(), old.st_mode & 0777);
 
-    if (file->write_at(0, data) && file->sync() && rename(temporary.c_str(), target.c_str()) == 0)
+    const bool written = file->write_at(0, data) && file->sync() &&
+                         (unnamed < 0 || link_unnamed(unnamed, temporary));
+    if (written && rename(temporary.c_str(), target.c_str()) == 0)
         return {};
     const int cause = errno;
-    unlink(temporary.c_str());
+    if (unnamed < 0 || written)
+        unlink(temporary.c_str());
     return failure("write", path, cause);
 }
 

@@ -44,6 +44,8 @@ public:
     Status sync();
 
 private:
+    friend Status file_replace(const Path& path, ByteView data);
+
     File(int descriptor, Path path) : descriptor_(descriptor), path_(std::move(path)) {}
 
     int descriptor_;
@@ -54,8 +56,10 @@ private:
 Result<Bytes> file_read(const Path& path, u64 limit = std::numeric_limits<u64>::max());
 Result<std::string> file_read_text(const Path& path);
 
-// Writes to a temporary name and renames it: whatever happens, the path holds all of the old
-// contents or all of the new. A link is followed, and a write-protected file is refused.
+// Writes to a temporary file and renames it: whatever happens, even to the process, the path
+// holds all of the old contents or all of the new. Where the file system has files without a
+// name, a process killed while writing leaves no temporary file either. A link is followed, and
+// a write-protected file is refused.
 Status file_replace(const Path& path, ByteView data);
 Status file_replace(const Path& path, std::string_view text);
 

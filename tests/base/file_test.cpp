@@ -1,4 +1,10 @@
+#include <csignal>
+
+#include <fcntl.h>
 #include <gmock/gmock.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "base/file.h"
 #include "base/path.h"
@@ -18,6 +24,33 @@ TEST(File, AFailedReplacementLeavesTheOldFileAndNothingElse) {
     }();
     ASSERT_FALSE(status);
     EXPECT_THAT(status.error().message, HasSubstr(path.string()));
+    EXPECT_EQ(test::text_contents(path), "old");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory.path()), {}), 1);
+}
+
+// The write outgrows the size limit, and the signal for that kills the writer in the middle of
+// its write.
+TEST(File, AWriterKilledWhileReplacingLeavesTheOldFileAndNothingElse) {
+    const test::ScratchDirectory directory;
+    const Path path = directory.write("slot", "old");
+    const int unnamed = open(directory.path().c_str(), O_TMPFILE | O_RDWR, 0600);
+    if (unnamed < 0)
+        GTEST_SKIP() << "This file system has no files without a name";
+    close(unnamed);
+    const pid_t writer = fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        std::signal(SIGXFSZ, SIG_DFL);
+        const rlimit no_core{0, 0};
+        setrlimit(RLIMIT_CORE, &no_core);
+        const rlimit small{4096, RLIM_INFINITY};
+        setrlimit(RLIMIT_FSIZE, &small);
+        (void)file_replace(path, Bytes(1 << 20, 0x5A));
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(writer, &status, 0), writer);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
     EXPECT_EQ(test::text_contents(path), "old");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory.path()), {}), 1);
 }
