@@ -1,5 +1,5 @@
-# Fails when one of SOURCES includes a header of the project from outside FOLDERS, or the header of
-# an outside library that is not among LIBRARIES.
+# Fails when one of SOURCES includes a header of the project that is neither in one of FOLDERS
+# nor one of them itself, or the header of an outside library that is not among LIBRARIES.
 #
 # The headers of these libraries lie where the compiler looks anyway, so that no include path keeps
 # them out of a layer: each pattern of header names, and what the name of the library holds.
@@ -17,7 +17,7 @@ list(JOIN FOLDERS "|" visible)
 foreach(source IN LISTS SOURCES)
     file(STRINGS ${source} includes REGEX "^#include [\"<]")
     foreach(include IN LISTS includes)
-        if(include MATCHES "^#include \"" AND NOT include MATCHES "^#include \"(${visible})/")
+        if(include MATCHES "^#include \"" AND NOT include MATCHES "^#include \"(${visible})[/\"]")
             message(SEND_ERROR "${source}: ${include} is not in this layer or one below it")
         endif()
         set(pairs ${outside_libraries})
