@@ -35,8 +35,11 @@ Path temporary_beside(const Path& path) {
     return path.parent_path() / text_format(".kesh-%08x%08x.tmp", random(), random());
 }
 
-// A file without a name in the directory, where the file system has them; -1 where it has not.
+// A file without a name in the directory, where the file system has them and /proc is there to
+// name it afterwards; -1 where not.
 int open_unnamed(const Path& directory) {
+    if (access("/proc/self/fd", F_OK) != 0)
+        return -1;
     return ::open(directory.empty() ? "." : directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC,
                   0666);
 }
