@@ -67,6 +67,7 @@ void reset_add_on() {
     cdc_reset();
     cdc_state.mode = 0;
     cdc_state.dma_address = 0;
+    cdc_state.transferring = false; // the controller's own reset leaves a transfer running
     gfx_reset();
     pcm_reset();
     cdda_ring.write_position = cdda_ring_lead;

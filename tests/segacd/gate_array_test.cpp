@@ -3,6 +3,7 @@
 #include "machine/system.h"
 #include "segacd/idle_segacd.h"
 #include "segacd/pcm.h"
+#include "segacd/system_segacd.h"
 
 namespace kesh {
 namespace {
@@ -262,6 +263,21 @@ TEST_F(GateArray, AStartForgetsThePreviousGame) {
     EXPECT_EQ(pcm_chip.channel_select, 0U);
     EXPECT_EQ(pcm_chip.channels[3].envelope, 0);
     EXPECT_EQ(bus_sub_read_byte(sub_registers + 3), 0x01);
+}
+
+TEST_F(GateArray, AResetEndsATransferUnderWay) {
+    bus_sub_write_byte(sub_registers + 4, 3); // to the sub 68000
+    bus_sub_write_byte(sub_registers + 5, 1);
+    for (const u8 value : {0x02, 0xFF, 0x07, 0x00, 0x00, 0x00}) // IFCTRL, DBC, DAC, DTTRG
+        bus_sub_write_byte(sub_registers + 7, value);
+    ASSERT_EQ(bus_sub_read_byte(sub_registers + 4) & 0x80, 0); // EDT clear: under way
+
+    system_reset_segacd(Bytes(0x20000));
+    bus_sub_write_byte(sub_registers + 4, 3);
+    EXPECT_EQ(bus_sub_read_word(sub_registers + 8), 0);
+    EXPECT_EQ(bus_sub_read_word(sub_registers + 4), 0x0300); // the read neither ended anything
+    test::run_frames(1);
+    EXPECT_EQ(bus_sub_read_word(sub_registers + 4), 0x0300); // nor does a line flag data ready
 }
 
 // Whatever the sub 68000 runs into, every access stays inside the machine's memories.
