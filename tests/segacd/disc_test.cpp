@@ -291,6 +291,8 @@ TEST_F(Disc, AudioBesideASingleImageIsFoundByNumber) {
     const DiscWarnings warnings = open(at("game.iso"));
     EXPECT_EQ(cdd_toc.last, 5);
     EXPECT_EQ(warnings.size(), 1u);
+    // A WAV file stands for 1000 sectors of silence, which the lead-out follows.
+    EXPECT_EQ(cdimage_msf_to_lba(cdd_toc.lead_out().start), start(5) + 1000 + 150);
 }
 
 TEST_F(Disc, ASheetBesideAnImageIsPreferred) {

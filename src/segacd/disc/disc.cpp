@@ -346,8 +346,9 @@ void build_from_image(DiscImage& disc, const DataFile& data, DiscWarnings& warni
         disc.starts.push_back(next);
         next += disc.tracks.back().length;
     }
+    // The lead-out follows the last audio track, MP3 or the silence that stands for a WAV file.
     s32 offset = 0;
-    if (disc.tracks.back().kind == TrackKind::mp3)
+    if (disc.tracks.back().kind != TrackKind::data)
         offset = disc.starts.back() + disc.tracks.back().length - data.sectors;
     disc.starts.push_back(data.sectors + offset + cd_lead_in);
 }
@@ -359,7 +360,7 @@ void fit_on_disc(DiscImage& disc, DiscWarnings& warnings) {
     if (starts.back() <= last_lba)
         return;
     const auto first_audio = std::ranges::find_if(disc.tracks, [](const ImageTrack& track) {
-        return track.kind == TrackKind::mp3 || track.path.extension() == ".wav";
+        return track.kind == TrackKind::mp3 || path_extension(track.path.native()) == "wav";
     });
     const std::size_t k = static_cast<std::size_t>(first_audio - disc.tracks.begin());
     if (k > 0 && k < disc.tracks.size()) {
