@@ -99,6 +99,9 @@ struct Box {
     static Box between(Point a, Point b) {
         return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
     }
+
+    // Within the border: nothing for a box that is one or two pixels wide or high.
+    Box inside() const { return {left + 1, top + 1, right - 1, bottom - 1}; }
 };
 
 template <typename Plot>
@@ -217,11 +220,11 @@ void draw_box(Point corner, Point opposite, ScriptColor fill, ScriptColor outlin
     if (outline.alpha() != 0)
         plot_border(box, Pen(outline));
     if (fill.alpha() != 0)
-        plot_area({box.left + 1, box.top + 1, box.right - 1, box.bottom - 1}, Pen(fill));
+        plot_area(box.inside(), Pen(fill));
 }
 
-void draw_filtered_area(Point corner, Point opposite, const ColorFilter& filter) {
-    plot_area(Box::between(corner, opposite), FilterPen(filter));
+void draw_filtered_inside(Point corner, Point opposite, const ColorFilter& filter) {
+    plot_area(Box::between(corner, opposite).inside(), FilterPen(filter));
 }
 
 void draw_filtered_border(Point corner, Point opposite, const ColorFilter& filter) {

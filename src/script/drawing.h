@@ -15,10 +15,10 @@ void draw_pixel(Point point, ScriptColor color);
 void draw_line(Point from, Point to, ScriptColor color, bool skip_first);
 void draw_box(Point corner, Point opposite, ScriptColor fill, ScriptColor outline);
 
-// Replace each pixel of a rectangle, or of its border, by what the filter makes of its 0xRRGGBB.
-// The filter is asked once for each colour.
+// Replace each pixel inside a box, or of its border, by what the filter makes of its 0xRRGGBB. The
+// filter is asked once for each colour.
 using ColorFilter = std::function<u32(u32 rgb)>;
-void draw_filtered_area(Point corner, Point opposite, const ColorFilter& filter);
+void draw_filtered_inside(Point corner, Point opposite, const ColorFilter& filter);
 void draw_filtered_border(Point corner, Point opposite, const ColorFilter& filter);
 
 // Long lines are broken, and each is moved so that it lies inside the area.

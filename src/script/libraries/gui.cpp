@@ -97,8 +97,7 @@ int box(lua_State* lua) {
                  script_color_argument(lua, outline_index, fill.with_alpha(script_opaque)));
     }
     if (filtered)
-        draw_filtered_area({a.x + 1, a.y + 1}, {b.x - 1, b.y - 1},
-                           function_filter(lua, fill_index));
+        draw_filtered_inside(a, b, function_filter(lua, fill_index));
     if (outline_derived)
         draw_filtered_border(a, b, function_filter(lua, fill_index, derived_outline_strength));
     else if (lua_isfunction(lua, outline_index))

@@ -103,6 +103,10 @@ same(color_at(1, 1, function() gui.box(0, 0, 9, 9, brighten) end), {10, 100, 0})
 same({calls, gui.getpixel(0, 0)}, {2, 40, 255, 0})
 same(picture(3, 3, function() gui.box(0, 0, 2, 2, "white", function() return 300, -5, "x" end) end),
      {"rrr", "r#r", "rrr"})
+-- A function fills what a colour would: the inside, from whichever corner the box is drawn.
+local function red() return 255, 0, 0 end
+same(picture(5, 3, function() gui.box(3, 2, 0, 0, red, "white") end), {"####.", "#rr#.", "####."})
+same(picture(3, 3, function() gui.box(1, 2, 1, 0, red, "white") end), {".#.", ".#.", ".#."})
 gui.box(0, 0, 9, 9, function() error("no colour") end)
 raises("no colour", emu.redraw)
 emu.redraw()
