@@ -130,6 +130,9 @@ bool script_call(ScriptContext& script, const ScriptBody& body) {
         if (error)
             script_print_line(script, *error);
         script_stop(script);
+    } else {
+        // It may have just unregistered the last of its functions, even the one that ran.
+        script_check_finished(script);
     }
     return !error;
 }

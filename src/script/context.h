@@ -138,7 +138,8 @@ void script_clear_busy(ScriptContext& script);
 void script_update_speed_request();
 
 // In script.cpp. The first only interrupts a script that is running. The second stops one whose
-// main chunk has returned and that has nothing registered, and says whether it did.
+// main chunk has returned and that has nothing registered, and says whether it did; while its code
+// runs, that waits until the code returns.
 void script_stop(ScriptContext& script);
 bool script_check_finished(ScriptContext& script);
 

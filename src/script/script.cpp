@@ -94,7 +94,7 @@ void script_stop(ScriptContext& script) {
 }
 
 bool script_check_finished(ScriptContext& script) {
-    if (!script.main_returned || script.stopping ||
+    if (!script.main_returned || script.running() || script.stopping ||
         std::ranges::any_of(script.registered, std::identity()) ||
         !std::ranges::all_of(script.hooked, &HookedRanges::empty))
         return false;

@@ -38,8 +38,14 @@ TEST_F(ScriptLifecycle, LastsAsLongAsSomethingIsRegistered) {
     EXPECT_TRUE(views[1].started && script_any_running && m68k_hooks.main.on_write);
     EXPECT_FALSE(m68k_hooks.main.on_read || m68k_hooks.main.on_instruction);
     run_frames(3);
-    EXPECT_THAT(take_console(), StartsWith("1\n2\n" + finished));
+    EXPECT_EQ(take_console(), "1\n2\n" + finished);
     EXPECT_FALSE(views[1].started || m68k_hooks.main.on_write);
+
+    // A function that unregisters itself has its say to the end, and the script ends cleanly.
+    run("emu.registerafter(function() emu.registerafter(nil) print('last words') end)");
+    video_run_single_frame();
+    EXPECT_EQ(take_console(), "last words\n" + finished);
+    EXPECT_FALSE(views[1].started);
 }
 
 TEST_F(ScriptLifecycle, ErrorsAreShownAndStopIt) {
