@@ -102,8 +102,15 @@ void z80_clear_registers(Z80Context& context);
 // when it is there already, otherwise 0. Called from a page handler, it does nothing.
 int z80_exec(Z80Context& context, u32 target);
 
-// Requests the maskable interrupt. The request stays until it is accepted.
+// Requests the maskable interrupt. The request stays until it is accepted. It replaces a request
+// for the NMI, as that one replaces it.
 void z80_interrupt(Z80Context& context, u8 data);
+void z80_nmi(Z80Context& context);
+
+// From a page handler these see the slice so far: the time includes the instructions that it has
+// run, and added cycles end it that much sooner.
+u32 z80_read_odometer(const Z80Context& context);
+void z80_add_cycles(Z80Context& context, u32 cycles);
 
 inline void z80_clear_odometer(Z80Context& context) {
     context.odometer = 0;
@@ -114,6 +121,7 @@ inline void z80_set_odometer(Z80Context& context, u32 cycles) {
 }
 
 // During a slice the getters give -1 and the setters do nothing. They also work on a copy.
+int z80_get_pc(const Z80Registers& registers);
 int z80_get_af(const Z80Registers& registers);
 int z80_get_af2(const Z80Registers& registers);
 void z80_set_pc(Z80Registers& registers, u32 pc);

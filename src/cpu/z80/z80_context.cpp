@@ -73,6 +73,10 @@ void z80_clear_registers(Z80Context& context) {
     z80_commit(context, {});
 }
 
+int z80_get_pc(const Z80Registers& registers) {
+    return running(registers) ? -1 : registers.pc;
+}
+
 int z80_get_af(const Z80Registers& registers) {
     return running(registers) ? -1 : z80::join_af(registers.a, registers.f, registers.xy);
 }

@@ -117,6 +117,26 @@ void z80_interrupt(Z80Context& context, u8 data) {
         park_budget(context);
 }
 
+void z80_nmi(Z80Context& context) {
+    context.int_vector = nmi_address;
+    context.int_line = z80_request_nmi;
+    if (context.status & z80_status_running)
+        park_budget(context);
+}
+
+u32 z80_read_odometer(const Z80Context& context) {
+    if (!(context.status & z80_status_running))
+        return context.odometer;
+    return context.odometer + context.cycles_requested - context.cycles_left;
+}
+
+void z80_add_cycles(Z80Context& context, u32 cycles) {
+    if (context.status & z80_status_running)
+        context.cycles_left -= static_cast<s32>(cycles);
+    else
+        context.odometer += cycles;
+}
+
 void z80_reset(Z80Context& context) {
     if (context.status & z80_status_running) {
         context.reset_pending = true;

@@ -161,6 +161,35 @@ TEST_F(Z80Map, AHandlersRequestIsTakenAfterTheInstruction) {
     EXPECT_EQ(z80.odometer, 7 + 13 + 8);
 }
 
+TEST_F(Z80Map, AHandlersNmiIsTakenAfterTheInstructionInsteadOfARequest) {
+    start_mapped("77");
+    set("hl=4000 sp=1002 iff1=04");
+    z80_interrupt(z80, 0xFF);
+    on_access = [&] { z80_nmi(z80); };
+    z80_exec(z80, 7 + 4);
+    EXPECT_EQ(load_le<u16>(&memory[0x1000]), origin + 1);
+    EXPECT_EQ(z80.pc, 0x67);
+    EXPECT_EQ(z80.odometer, 7 + 4);
+    EXPECT_EQ(z80.int_line, 0);
+    EXPECT_EQ(z80.iff1, z80_iff_on);
+}
+
+TEST_F(Z80Map, AHandlerSeesTheSliceSoFarAndCanLengthenTheInstruction) {
+    start_mapped("003A00400000");
+    z80_set_odometer(z80, 1000);
+    std::vector<int> seen;
+    on_access = [&] {
+        seen = {static_cast<int>(z80_read_odometer(z80)), z80_get_pc(z80)};
+        z80_add_cycles(z80, 50);
+    };
+    z80_exec(z80, 1000 + 4 + 13 + 50 + 4);
+    EXPECT_THAT(seen, testing::ElementsAre(1000 + 4, -1));
+    EXPECT_EQ(z80_get_pc(z80), origin + 5);
+    EXPECT_EQ(z80_read_odometer(z80), 1000 + 4 + 13 + 50 + 4);
+    z80_add_cycles(z80, 9);
+    EXPECT_EQ(z80.odometer, 1000 + 4 + 13 + 50 + 4 + 9);
+}
+
 TEST_F(Z80Map, AHandlersResetEndsTheSliceAndOutlastsTheInstruction) {
     start_mapped("2A0040");
     z80_set_odometer(z80, 1000);
