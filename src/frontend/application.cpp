@@ -21,6 +21,7 @@
 #include "media/report.h"
 #include "platform/audio/gym_player.h"
 #include "platform/audio/sound_output.h"
+#include "platform/cpu_features.h"
 #include "platform/platform_hooks.h"
 #include "platform/video/idle_screens.h"
 #include "platform/video/osd.h"
@@ -69,6 +70,7 @@ void apply_priority() {
 
 Application::Application(const Path& program_dir) {
     init_layers();
+    blit_detect_cpu_features();
     gui_program_dir = program_dir;
     game_show_title();
 

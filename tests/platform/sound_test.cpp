@@ -5,6 +5,7 @@
 #include "platform/audio/gym_player.h"
 #include "platform/audio/sound_dumps.h"
 #include "platform/audio/sound_output.h"
+#include "platform/cpu_features.h"
 #include "platform/metronome.h"
 #include "platform/video/osd.h"
 #include "sound/mixer.h"
@@ -31,6 +32,7 @@ protected:
 
     Override<int> length{sound_frame_samples, 735};
     Override<u16> volume{sound_master_volume, 256};
+    Override<bool> packed{blit_mmx, true};
 };
 
 TEST_F(SoundConversion, ScalesLimitsAndMixes) {
@@ -46,6 +48,17 @@ TEST_F(SoundConversion, ScalesLimitsAndMixes) {
     EXPECT_THAT(heard(9, 40000, 1, 9, 1), ElementsAre(16383));
     EXPECT_EQ(sound_plain_frame().samples[9], 20000);
     EXPECT_EQ(sound_plain_frame().samples.size(), 735);
+}
+
+// Without the packed form both channels are added before they are limited, and the first sample is
+// no different from the others.
+TEST_F(SoundConversion, ThePlainFormLimitsTheMix) {
+    const Override plain(blit_mmx, false);
+    EXPECT_THAT(heard(0, 40000, -40000, 0, 2), ElementsAre(32767, -32768));
+    const Override mono(sound_stereo, false);
+    EXPECT_THAT(heard(9, 40000, 1, 9, 1), ElementsAre(20000));
+    EXPECT_THAT(heard(0, -70000, 2, 0, 1), ElementsAre(-32768));
+    EXPECT_THAT(heard(9, 1001, 3, 9, 1), ElementsAre(502));
 }
 
 TEST_F(SoundConversion, SoftensWithinTheFrame) {

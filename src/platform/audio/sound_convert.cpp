@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/cpu_features.h"
 #include "sound/mixer.h"
 
 namespace kesh {
@@ -17,7 +18,7 @@ s16 exact_mono(s32 left, s32 right) {
     return saturate((left + right) >> 1);
 }
 
-// The unfiltered output limits each channel before they are mixed.
+// The packed form limits each channel before they are mixed.
 s16 limited_mono(s32 left, s32 right) {
     return static_cast<s16>((saturate(left) >> 1) + (saturate(right) >> 1));
 }
@@ -62,6 +63,8 @@ std::span<const s16> sound_output_frame() {
     const SoundAccumulator right = scaled(sound_right_acc);
     if (sound_soften_filter)
         return convert<exact_mono>(softened(left), softened(right), samples);
+    if (!blit_mmx)
+        return convert<exact_mono>(left, right, samples);
 
     const std::span<const s16> frame = convert<limited_mono>(left, right, samples);
     // That works on pairs of samples. An odd one goes first, and is limited to a symmetric range.

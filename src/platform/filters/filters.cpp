@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "machine/vdp/render.h"
+#include "platform/cpu_features.h"
 #include "platform/filters/edge_rules.h"
 #include "platform/filters/line_rules.h"
 
@@ -66,10 +68,10 @@ void apply(const void* screen, int width, int lines, void* destination, std::ptr
     }
 }
 
-template <typename Format>
+template <typename Format, bool packed>
 RenderFilter filter_for(RenderMode mode) {
     using Pixel = typename Format::Pixel;
-    using Line = LineRules<Format>;
+    using Line = LineRules<Format, packed>;
     using Edge = EdgeRules<Format>;
     switch (mode) {
     case RenderMode::normal:
@@ -83,8 +85,10 @@ RenderFilter filter_for(RenderMode mode) {
     case RenderMode::interpolated_scanline50: return apply<Pixel, Line::interpolated_scanline50>;
     case RenderMode::interpolated_scanline25: return apply<Pixel, Line::interpolated_scanline25>;
     case RenderMode::sai:
-        if constexpr (Line::is_16_bit)
+        if constexpr (Line::packed_16)
             return apply<Pixel, Edge::sai>;
+        if constexpr (Line::is_16_bit)
+            return apply<Pixel, Line::interpolated_scanline>;
         [[fallthrough]];
     case RenderMode::epx_plus: return apply<Pixel, Edge::epx_plus>;
     }
@@ -98,6 +102,16 @@ Pixel blurred(Pixel p, Pixel q) {
     constexpr Pixel low_blue_bit = PixelMath<Format>::is_16_bit ? 0x0001 : 0;
     constexpr Pixel used = Format::all_bits & ~(sixth_green_bit | low_blue_bit);
     return PixelMath<Format>::avg(p & used, q & used) & ~sixth_green_bit;
+}
+
+// Each pixel with the old value of the one before it, the first with black.
+template <typename Format>
+void plain_blur(void* screen) {
+    using Pixel = typename Format::Pixel;
+    Pixel* const pixels = static_cast<Pixel*>(screen);
+    Pixel before = 0;
+    for (int i = 0; i < vdp_screen_pitch * vdp_screen_rows; ++i)
+        before = std::exchange(pixels[i], PixelMath<Format>::mavg(before, pixels[i]));
 }
 
 template <typename Format>
@@ -118,17 +132,25 @@ RenderMode blit_usable_mode(int mode, PixelFormat format) {
     if (mode < 0 || mode >= render_mode_count)
         return RenderMode::doubled;
     const auto stored = static_cast<RenderMode>(mode);
-    return stored == RenderMode::sai && format == PixelFormat::rgb32 ? RenderMode::epx_plus
-                                                                     : stored;
+    if (stored != RenderMode::sai)
+        return stored;
+    if (format == PixelFormat::rgb32)
+        return RenderMode::epx_plus;
+    return blit_mmx ? stored : RenderMode::interpolated_scanline;
 }
 
 RenderFilter blit_filter(RenderMode mode, PixelFormat format) {
-    return with_pixel_format(format,
-                             [&]<typename Format>(Format) { return filter_for<Format>(mode); });
+    return with_pixel_format(format, [&]<typename Format>(Format) {
+        // The 32-bit forms are the same either way.
+        const bool packed = blit_mmx || std::is_same_v<Format, Rgb32>;
+        return packed ? filter_for<Format, true>(mode) : filter_for<Format, false>(mode);
+    });
 }
 
 void blit_blur_screen(void* screen, PixelFormat format) {
-    with_pixel_format(format, [&]<typename Format>(Format) { blur<Format>(screen); });
+    with_pixel_format(format, [&]<typename Format>(Format) {
+        blit_mmx ? blur<Format>(screen) : plain_blur<Format>(screen);
+    });
 }
 
 } // namespace kesh

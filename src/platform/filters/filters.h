@@ -30,8 +30,9 @@ constexpr int render_mode_count = 12;
 using RenderFilter = void (*)(const void* screen, int width, int lines, void* destination,
                               std::ptrdiff_t pitch);
 
-// The mode that a stored number comes to: `doubled` for one that is none, and EPX+ for 2xSaI at
-// 32 bits.
+// The mode that a stored number comes to: `doubled` for one that is none, and for 2xSaI EPX+ at
+// 32 bits, or the interpolated scanlines where the processor lacks what it is written for
+// (blit_mmx).
 RenderMode blit_usable_mode(int mode, PixelFormat format);
 
 // Null for `normal` and `doubled`, in which the display stretches the screen buffer itself.

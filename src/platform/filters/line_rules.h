@@ -1,5 +1,8 @@
-// The filters that treat every pixel alike: scanlines, interpolation, and the two together. The
-// 16-bit forms have formulas of their own, which take less from the line below and round lower.
+// The filters that treat every pixel alike: scanlines, interpolation, and the two together.
+//
+// At 16 bits there are two forms. The one written for packed integer instructions (`packed`) takes
+// less from the line below and rounds lower. The plain one lays the interpolated line out half a
+// pixel to the left, and for the other modes uses the exact averages of the 32-bit form.
 #pragma once
 
 #include "platform/filters/neighbours.h"
@@ -7,7 +10,7 @@
 
 namespace kesh {
 
-template <typename Format>
+template <typename Format, bool packed>
 struct LineRules : PixelMath<Format> {
     using Math = PixelMath<Format>;
     using Pixel = typename Format::Pixel;
@@ -16,36 +19,50 @@ struct LineRules : PixelMath<Format> {
     using Math::avg, Math::eighth, Math::half, Math::is_16_bit, Math::mavg, Math::quarter,
         Math::three_quarters;
 
+    static constexpr bool packed_16 = is_16_bit && packed;
+    static constexpr bool shifted_16 = is_16_bit && !packed;
+
     static Block scanline(Around at) { return doubled_over(at, 0); }
     static Block scanline50(Around at) { return doubled_over(at, half(at(0, 0))); }
     static Block scanline25(Around at) { return doubled_over(at, dimmed(at(0, 0))); }
 
     static Block interpolated(Around at) {
         const Pixel p = at(0, 0), r = at(1, 0), d = at(0, 1), dr = at(1, 1);
+        if constexpr (shifted_16)
+            return {mavg(p, r), r, mavg(mavg(p, r), mavg(d, dr)), mavg(r, dr)};
         return widened_over(at, mix(p, d), mix(mix(p, r), mix(d, dr)));
     }
 
-    static Block interpolated_scanline(Around at) { return widened_over(at, 0, 0); }
+    static Block interpolated_scanline(Around at) {
+        if constexpr (shifted_16)
+            return {mavg(at(0, 0), at(1, 0)), at(1, 0), 0, 0};
+        return widened_over(at, 0, 0);
+    }
 
     static Block interpolated_scanline50(Around at) {
-        if constexpr (is_16_bit)
+        if constexpr (packed_16)
             return widened_over(at, half(at(0, 0)), quarter(at(0, 0)) + quarter(at(1, 0)));
-        const Block full = interpolated(at);
+        const Block full = exact_interpolated(at);
         return widened_over(at, half(full.bottom_left), half(full.bottom_right));
     }
 
     static Block interpolated_scanline25(Around at) {
-        if constexpr (is_16_bit) {
+        if constexpr (packed_16) {
             const Pixel left = dimmed(at(0, 0));
             return widened_over(at, left, half(left) + eighth(at(1, 0)) + quarter(at(1, 0)));
         }
-        const Block full = interpolated(at);
+        const Block full = exact_interpolated(at);
         return widened_over(at, dimmed(full.bottom_left), dimmed(full.bottom_right));
     }
 
 private:
-    static Pixel mix(Pixel a, Pixel b) { return is_16_bit ? mavg(a, b) : avg(a, b); }
-    static Pixel dimmed(Pixel a) { return is_16_bit ? half(a) + quarter(a) : three_quarters(a); }
+    static Pixel mix(Pixel a, Pixel b) { return packed_16 ? mavg(a, b) : avg(a, b); }
+    static Pixel dimmed(Pixel a) { return packed_16 ? half(a) + quarter(a) : three_quarters(a); }
+
+    static Block exact_interpolated(Around at) {
+        const Pixel p = at(0, 0), r = at(1, 0), d = at(0, 1), dr = at(1, 1);
+        return {p, avg(p, r), avg(p, d), avg(avg(p, r), avg(d, dr))};
+    }
 
     static Block doubled_over(Around at, Pixel below) { return {at(0, 0), at(0, 0), below, below}; }
 

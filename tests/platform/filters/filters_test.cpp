@@ -5,12 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/cpu_features.h"
 #include "platform/filters/filters.h"
+#include "support/machine.h"
 
 namespace kesh {
 namespace {
 
 using enum RenderMode;
+using test::Override;
 
 // Top left, top right, bottom left, bottom right.
 using Block = std::array<u32, 4>;
@@ -54,29 +57,39 @@ u32 avg(u32 a, u32 b) {
     return (a + b) / 2;
 }
 
-Block line_formula(RenderMode mode, bool deep, const Near& at) {
+// The 16-bit forms differ by whether they are written for packed integer instructions.
+enum class Form { deep, packed, plain };
+
+Block line_formula(RenderMode mode, Form form, const Near& at) {
     const u32 p = at(0, 0), r = at(1, 0), d = at(0, 1), dr = at(1, 1);
-    const u32 right = deep ? avg(p, r) : p / 2 + r / 2;
+    const bool exact = form != Form::packed;
+    const u32 right = exact ? avg(p, r) : p / 2 + r / 2;
     const u32 middle = avg(avg(dr, d), avg(p, r));
-    const u32 dim = deep ? 3 * p / 4 : p / 4 + p / 2;
+    const u32 dim = exact ? 3 * p / 4 : p / 4 + p / 2;
+    // Half a pixel to the left.
+    const u32 shifted = p / 2 + r / 2;
     switch (mode) {
     case scanline: return {p, p, 0, 0};
     case scanline50: return {p, p, p / 2, p / 2};
     case scanline25: return {p, p, dim, dim};
     case interpolated:
-        return deep ? Block{p, right, avg(p, d), middle}
-                    : Block{p, right, p / 2 + d / 2, right / 2 + (d / 2 + dr / 2) / 2};
+        if (form == Form::plain)
+            return {shifted, r, shifted / 2 + (d / 2 + dr / 2) / 2, r / 2 + dr / 2};
+        return form == Form::deep
+                   ? Block{p, right, avg(p, d), middle}
+                   : Block{p, right, p / 2 + d / 2, right / 2 + (d / 2 + dr / 2) / 2};
     case interpolated_scanline50:
-        return deep ? Block{p, right, (p + d) / 4, middle / 2}
-                    : Block{p, right, p / 2, p / 4 + r / 4};
+        return exact ? Block{p, right, (p + d) / 4, middle / 2}
+                     : Block{p, right, p / 2, p / 4 + r / 4};
     case interpolated_scanline25:
-        return deep ? Block{p, right, 3 * avg(p, d) / 4, 3 * middle / 4}
-                    : Block{p, right, dim, dim / 2 + r / 8 + r / 4};
-    default: return {p, right, 0, 0};
+        return exact ? Block{p, right, 3 * avg(p, d) / 4, 3 * middle / 4}
+                     : Block{p, right, dim, dim / 2 + r / 8 + r / 4};
+    default: return form == Form::plain ? Block{shifted, r, 0, 0} : Block{p, right, 0, 0};
     }
 }
 
-class Filters : public testing::TestWithParam<PixelFormat> {
+// Each format, with and without the packed forms.
+class Filters : public testing::TestWithParam<std::tuple<PixelFormat, bool>> {
 protected:
     Filters() {
         for (const Field& field : fields)
@@ -133,7 +146,11 @@ protected:
         expect_filter(mode, 320, 24, 1, formula);
     }
 
-    const PixelFormat format = GetParam();
+    const PixelFormat format = std::get<0>(GetParam());
+    const Override<bool> packed_forms{blit_mmx, std::get<1>(GetParam())};
+    const Form form = format == PixelFormat::rgb32 ? Form::deep
+                      : blit_mmx                   ? Form::packed
+                                                   : Form::plain;
     const std::vector<Field> fields = fields_of(format);
     u32 all_bits = 0;
     Surface screen{format, 336, 240};
@@ -148,10 +165,8 @@ TEST_P(Filters, ScanlinesAndInterpolation) {
         expect_filter(mode, [&](const Near& at) {
             Block block{};
             for (const Field& field : fields) {
-                const Block part =
-                    line_formula(mode, format == PixelFormat::rgb32, [&](int x, int y) {
-                        return at(x, y) >> field.shift & field.mask;
-                    });
+                const Block part = line_formula(
+                    mode, form, [&](int x, int y) { return at(x, y) >> field.shift & field.mask; });
                 for (int corner = 0; corner < 4; ++corner)
                     block[corner] |= part[corner] << field.shift;
             }
@@ -187,8 +202,9 @@ TEST_P(Filters, EpxPlus) {
 }
 
 TEST_P(Filters, Sai) {
-    if (format == PixelFormat::rgb32) {
-        EXPECT_EQ(blit_usable_mode(int(sai), format), epx_plus);
+    if (form != Form::packed) {
+        EXPECT_EQ(blit_usable_mode(int(sai), format),
+                  form == Form::deep ? epx_plus : interpolated_scanline);
         return;
     }
     // i e f j
@@ -231,10 +247,21 @@ TEST_P(Filters, Sai) {
     }
 }
 
-TEST_P(Filters, BlurBlendsWithTheOldRightNeighbour) {
+// The packed form blends with the old right neighbour, the plain one with the old left one.
+TEST_P(Filters, Blur) {
     fill(5000);
     const Surface before = screen;
     blit_blur_screen(screen.bytes.data(), format);
+    if (!blit_mmx) {
+        for (int at = 0; at < 336 * 240; ++at) {
+            const u32 p = before.get(at, 0), q = at > 0 ? before.get(at - 1, 0) : 0;
+            u32 expected = 0;
+            for (const auto [shift, mask] : fields)
+                expected |= ((p >> shift & mask) / 2 + (q >> shift & mask) / 2) << shift;
+            ASSERT_EQ(screen.get(at, 0), expected) << at;
+        }
+        return;
+    }
 
     const u32 red_blue = format == PixelFormat::rgb565 ? 0xF81F : 0x7C1F;
     const u32 green = format == PixelFormat::rgb565 ? 0x07C0 : 0x03E0;
@@ -247,9 +274,10 @@ TEST_P(Filters, BlurBlendsWithTheOldRightNeighbour) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EachFormat, Filters,
-                         testing::Values(PixelFormat::rgb565, PixelFormat::rgb555,
-                                         PixelFormat::rgb32));
+INSTANTIATE_TEST_SUITE_P(EachForm, Filters,
+                         testing::Combine(testing::Values(PixelFormat::rgb565, PixelFormat::rgb555,
+                                                          PixelFormat::rgb32),
+                                          testing::Bool()));
 
 TEST(RenderModes, StoredNumbersComeToAUsableMode) {
     EXPECT_EQ(blit_usable_mode(-1, PixelFormat::rgb32), doubled);
@@ -257,6 +285,20 @@ TEST(RenderModes, StoredNumbersComeToAUsableMode) {
     EXPECT_EQ(blit_usable_mode(10, PixelFormat::rgb565), sai);
     EXPECT_EQ(blit_usable_mode(11, PixelFormat::rgb565), epx_plus);
     EXPECT_EQ(blit_filter(doubled, PixelFormat::rgb32), nullptr);
+
+    const Override<bool> plain{blit_mmx, false};
+    EXPECT_EQ(blit_usable_mode(10, PixelFormat::rgb565), interpolated_scanline);
+    EXPECT_EQ(blit_usable_mode(10, PixelFormat::rgb32), epx_plus);
+}
+
+TEST(RenderModes, TheProbeFindsThePackedInstructionsOnX86) {
+    const Override<bool> unknown{blit_mmx, !blit_mmx};
+    blit_detect_cpu_features();
+#if defined(__x86_64__)
+    EXPECT_TRUE(blit_mmx);
+#else
+    EXPECT_FALSE(blit_mmx);
+#endif
 }
 
 } // namespace
