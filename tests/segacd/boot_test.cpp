@@ -182,5 +182,21 @@ TEST_F(TestDisc, AMissingBiosStopsTheStartAndLeavesAResetAsItWas) {
     EXPECT_EQ(video_frame_count, frames);
 }
 
+// A reset reads the BIOS of the console that the start chose, also where the region is not the
+// usual one for its standard.
+TEST_F(TestDisc, AResetOfAJapaneseConsoleAtFiftyHertzKeepsItsBios) {
+    const test::Override<int> country{system_country, 3};
+    const test::Override<std::string> japan{bios_segacd_japan,
+                                            test::fixture_path("segacd_bios.bin").string()};
+    const test::Override<std::string> europe{bios_segacd_europe, "missing.bin"};
+    bios_segacd_usa = "missing.bin";
+    open("disc.iso");
+    ASSERT_EQ(system_region(), region_japan_pal);
+    const std::size_t messages = folder.host.dialogs.messages.size();
+    game_reset();
+    EXPECT_EQ(folder.host.dialogs.messages.size(), messages);
+    EXPECT_TRUE(run_to_step(step_checked)) << "the disc runs again";
+}
+
 } // namespace
 } // namespace kesh
