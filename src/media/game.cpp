@@ -48,8 +48,8 @@ SystemMode mode_for(RomImageType type) {
     }
 }
 
-void stop_machine() {
-    game_system()->close();
+void stop_machine(GameClose how = GameClose::for_good) {
+    game_system()->close(how);
     sram_save();
     sram_disown();
     media_hooks.game_closing();
@@ -143,7 +143,7 @@ Status game_restart() {
         return file.error();
 
     const std::optional<SystemMode> mode = system_mode;
-    stop_machine();
+    stop_machine(GameClose::to_restart);
     game_reset_counters();
     return start_machine(*file, mode, true);
 }

@@ -47,10 +47,10 @@ void show_warnings(const DiscWarnings& warnings) {
         host().dialogs.tell(warning.text, warning.caption, MessageIcon::warning);
 }
 
-void release_disc() {
+void release_disc(KeepTracks keep = KeepTracks::no) {
     if (cdimage_source == DiscSource::real_drive)
         real_drive_release();
-    cdimage_close();
+    cdimage_close(keep);
 }
 
 // An empty path is the computer's drive.
@@ -99,9 +99,10 @@ Status reset() {
     return {};
 }
 
-void close() {
+// A movie that restarts the disc finds its tracks as they were, and those decoded already.
+void close(GameClose how) {
     bram_save();
-    release_disc();
+    release_disc(how == GameClose::to_restart ? KeepTracks::yes : KeepTracks::no);
 }
 
 // The tray closes on the disc that the user picks, or on the one in the computer's drive.

@@ -20,6 +20,8 @@ struct AddOnStateBlock {
     void (*load)(ByteView block, int version) = [](ByteView, int) {};
 };
 
+enum class GameClose { for_good, to_restart };
+
 struct GameSystem {
     SystemMode mode;
 
@@ -39,8 +41,9 @@ struct GameSystem {
         return Status();
     };
 
-    // Saves and releases what the add-on holds.
-    void (*close)() = [] {};
+    // Saves and releases what the add-on holds. A game that closes to start again at once may
+    // keep what it would only build anew.
+    void (*close)(GameClose how) = [](GameClose) {};
 
     // A movie has taken over the add-on's battery-backed memories, and may want them empty.
     void (*disown_saves)(bool clear) = [](bool) {};

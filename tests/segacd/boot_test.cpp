@@ -8,6 +8,7 @@
 #include "machine/system.h"
 #include "media/directories.h"
 #include "media/game.h"
+#include "media/game_system.h"
 #include "segacd/cdda.h"
 #include "segacd/disc/disc.h"
 #include "segacd/disc/real_drive.h"
@@ -180,6 +181,23 @@ TEST_F(TestDisc, AMissingBiosStopsTheStartAndLeavesAResetAsItWas) {
               std::string::npos);
     EXPECT_TRUE(system_segacd_started());
     EXPECT_EQ(video_frame_count, frames);
+}
+
+TEST_F(TestDisc, AMovieThatRestartsTheDiscFindsItsTracksAsTheyWere) {
+    for (const char* name : {"all.cue", "all.bin", "track03.mp3"})
+        std::filesystem::copy_file(image(name), folder / name);
+    test::require(rom_load((folder / "all.cue").native()));
+    std::filesystem::remove(folder / "track03.mp3");
+    const std::size_t messages = folder.host.dialogs.messages.size();
+    test::require(game_restart());
+    EXPECT_EQ(folder.host.dialogs.messages.size(), messages) << "the MP3 file was kept open";
+    EXPECT_FALSE(cdimage_audio_missing);
+
+    // A game that closes for good lets its files go.
+    rom_free();
+    test::require(rom_load((folder / "all.cue").native()));
+    EXPECT_GT(folder.host.dialogs.messages.size(), messages);
+    EXPECT_TRUE(cdimage_audio_missing);
 }
 
 // A reset reads the BIOS of the console that the start chose, also where the region is not the
