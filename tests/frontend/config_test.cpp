@@ -91,7 +91,7 @@ TEST_F(Config, ValuesThatCantBeUsedGiveWay) {
         {"General", "Slow Down Speed", "-1", "1"},
         {"General", "Allow Idle", "-3", "5"},
         {"General", "File type index", "5", "8"},
-        {"General", "Free Mode Color", "5", "0"},
+        {"General", "Free Mode Color", "8", "7"},
         {"General", "State Number", "12th", "12"},
         {"Graphics", "Frame skip", "-2", "-1"},
         {"Graphics", "Screen Scale Factor", "nan", "1.00000000"},
@@ -128,6 +128,7 @@ TEST_F(Config, ValuesThatCantBeUsedGiveWay) {
 
 TEST_F(Config, ReadingAppliesAndWritingKeepsTheRest) {
     restart_with("; mine\n[General]\nRom path=C:\\roms\\\nSave path=states\nLater=1\n"
+                 "Free Mode Color=5\n"
                  "[Graphics]\nScreen Scale Factor=1.5\nRender Windowed=2\nRed Max=200\n"
                  "[Sound]\nRate=22050\n[Input]\nP2B.Mode=17\nStateSelectType=3\n");
     EXPECT_EQ(state_directory, "states");
@@ -140,6 +141,8 @@ TEST_F(Config, ReadingAppliesAndWritingKeepsTheRest) {
     const Ini result = written();
     EXPECT_THAT(result.text(), testing::StartsWith("; mine\n"));
     EXPECT_EQ(result.get("General", "Later"), "1");
+    // The intro is off, and its colours are kept for when it is on again.
+    EXPECT_EQ(result.get("General", "Free Mode Color"), "5");
     EXPECT_EQ(result.get("Graphics", "Red Max"), "200");
     EXPECT_EQ(result.get("Input", "Load1Key"), "0,4,49");
 

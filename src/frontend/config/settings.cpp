@@ -87,13 +87,6 @@ Setting filter_index_version() {
         [] { return 1; });
 }
 
-Setting noise_colors() {
-    return setting_converted(
-        "Free Mode Color", 7,
-        [](int colors) { video_noise_colors = gui_intro_style != 0 ? colors : 0; },
-        [] { return video_noise_colors; }, setting_range(0, 7));
-}
-
 bool is_language(int index) {
     return index >= 0 && index < std::ssize(gui_language_list());
 }
@@ -131,7 +124,8 @@ Settings general_settings() {
         setting_number("Window X", gui_window_position.x, 0),
         setting_number("Window Y", gui_window_position.y, 0),
         setting_number("Intro Style", gui_intro_style, 0),
-        noise_colors(),
+        // Kept while the intro is off, so that switching it on brings back the chosen colours.
+        setting_number("Free Mode Color", video_noise_colors, 7, setting_range(0, 7)),
         setting_flag("Movie Default Read Only", movie_default_read_only, true),
         setting_flag("Movie Auto Close", movie_auto_close, false),
         setting_flag("Movie Based State Names", state_names_follow_movie, true),
