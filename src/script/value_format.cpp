@@ -24,7 +24,11 @@ constexpr u8 tag_table = 0x40;
 constexpr u8 tag_table_widths = 0x0F;
 
 constexpr u32 shortest_nil_run = 6;
+
+// A table is written empty where the values below it and 4 for each table that it lies in would
+// be more than this: so the format's depth is that of Lua's stack, and the C stack is spared.
 constexpr int slots_for_a_table = 4;
+constexpr int most_stack_values = 7996;
 
 template <std::integral Stored>
 void append(Bytes& bytes, std::type_identity_t<Stored> value) {
@@ -42,7 +46,7 @@ u8 append_count(Bytes& bytes, u32 count) {
 
 class Encoder {
 public:
-    Encoder(lua_State* lua, Bytes& bytes) : lua_(lua), bytes_(bytes) {}
+    Encoder(lua_State* lua, Bytes& bytes) : lua_(lua), bytes_(bytes), base_(lua_gettop(lua)) {}
 
     void write_value(int index) {
         const int type = lua_type(lua_, index);
@@ -128,7 +132,9 @@ private:
     void write_table(int table) {
         bytes_.push_back(tag_table);
         const void* const identity = lua_topointer(lua_, table);
-        if (std::ranges::count(path_, identity) > 0 || !lua_checkstack(lua_, slots_for_a_table))
+        const auto stack = base_ + slots_for_a_table * std::ssize(path_);
+        if (std::ranges::count(path_, identity) > 0 || stack > most_stack_values ||
+            !lua_checkstack(lua_, slots_for_a_table))
             return;
 
         const auto after_tag = std::ssize(bytes_);
@@ -146,6 +152,7 @@ private:
 
     lua_State* lua_;
     Bytes& bytes_;
+    int base_;
     std::vector<const void*> path_; // the tables that are being written
 };
 

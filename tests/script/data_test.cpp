@@ -68,6 +68,13 @@ TEST_F(ScriptData, ValuesAreStoredInTheirShortestForm) {
 
     save("{('x'):rep(300):byte(1, -1)}");
     EXPECT_EQ(text_contents(side_file).substr(10, 5), "\x42\x2C\x01\x21x");
+
+    // Lua's stack of 8000 values bounds the nesting, at 4 values a level.
+    save("(function() local t = {} for _ = 1, 2500 do t = {t} end return t end)()");
+    std::string nested;
+    for (int level = 0; level < (7996 - 1) / 4 + 1; ++level)
+        nested += "41 01 ";
+    EXPECT_EQ(contents(side_file), record(script_key, nested + "40"));
 }
 
 TEST_F(ScriptData, WhatCannotBeKeptIsReportedAndSkipped) {
