@@ -90,6 +90,7 @@ int z80_exec(Z80Context& context, u32 target) {
     context.status |= z80_status_running;
     context.cycles_parked = 0;
     Progress at{context.pc, Sequel::check, static_cast<s32>(target - context.odometer - 1)};
+    context.cycles_requested = static_cast<s32>(at.budget); // for a handler that the push reaches
     if (interrupted) {
         // These cycles shorten the slice, but the odometer never counts them.
         at = take_interrupt(context, at);

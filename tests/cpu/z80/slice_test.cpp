@@ -188,6 +188,15 @@ TEST_F(Z80Map, AHandlerSeesTheSliceSoFarAndCanLengthenTheInstruction) {
     EXPECT_EQ(z80_read_odometer(z80), 1000 + 4 + 13 + 50 + 4);
     z80_add_cycles(z80, 9);
     EXPECT_EQ(z80.odometer, 1000 + 4 + 13 + 50 + 4 + 9);
+
+    // An interrupt taken as the slice begins pushes through a handler before anything has run.
+    start_mapped("");
+    set("sp=8002 im=01 iff2=04");
+    z80_set_odometer(z80, 300);
+    z80_interrupt(z80, 0xFF);
+    on_access = [&] { seen = {static_cast<int>(z80_read_odometer(z80))}; };
+    z80_exec(z80, 400);
+    EXPECT_THAT(seen, testing::ElementsAre(300));
 }
 
 TEST_F(Z80Map, AHandlersResetEndsTheSliceAndOutlastsTheInstruction) {
