@@ -178,7 +178,7 @@ void command_read_toc() {
         report_toc(sub);
 }
 
-void command_seek() {
+void cdd_seek() {
     move_to_commanded_time();
     cdd_reading = false;
     if (real_drive())
@@ -188,7 +188,7 @@ void command_seek() {
     report(report_seeking);
 }
 
-void command_play(bool from_commanded_time) {
+void start_playing(bool from_commanded_time) {
     cdd_reading = false;
     if (from_commanded_time) {
         move_to_commanded_time();
@@ -216,13 +216,22 @@ void command_play(bool from_commanded_time) {
     cdd_reading = true;
 }
 
+void cdd_play() {
+    start_playing(true);
+}
+
+// From where the drive stands.
+void cdd_resume() {
+    start_playing(false);
+}
+
 void command_scan(CddState direction) {
     cdd_reading = false;
     cdd_state = direction;
     report(report_scanning, pair(cdd_current_track));
 }
 
-void command_open_tray() {
+void cdd_open_tray() {
     if (cdd_state == CddState::tray_open) {
         report(static_cast<u32>(CddState::tray_open));
         return;
@@ -242,7 +251,7 @@ void command_open_tray() {
     report(report_tray_moving);
 }
 
-void command_close_tray() {
+void cdd_close_tray() {
     segacd_hooks.stalling();
     cdd_reading = false;
     if (real_drive()) {
@@ -301,15 +310,15 @@ void cdd_process_command() {
         case get_status: command_get_status(); break;
         case stop: stop_drive(); break;
         case read_toc: command_read_toc(); break;
-        case play: command_play(true); break;
-        case seek: command_seek(); break;
+        case play: cdd_play(); break;
+        case seek: cdd_seek(); break;
         case pause:
             cdd_reading = false;
             set_data_flag(true);
             cdd_state = CddState::ready;
             report(static_cast<u32>(CddState::ready));
             break;
-        case resume: command_play(false); break;
+        case resume: cdd_resume(); break;
         case fast_forward: command_scan(CddState::scanning_forward); break;
         case fast_rewind: command_scan(CddState::scanning_backward); break;
         case command_10:
@@ -317,8 +326,8 @@ void cdd_process_command() {
             cdd_state = CddState::ready;
             report(static_cast<u32>(CddState::ready), 0, 1, 1);
             break;
-        case close_tray: command_close_tray(); break;
-        case open_tray: command_open_tray(); break;
+        case close_tray: cdd_close_tray(); break;
+        case open_tray: cdd_open_tray(); break;
         default: report(state_bits()); break;
         }
     }
@@ -364,9 +373,9 @@ void cdd_update() {
 
 void cdd_toggle_tray() {
     if (cdd_state == CddState::tray_open)
-        command_close_tray();
+        cdd_close_tray();
     else
-        command_open_tray();
+        cdd_open_tray();
     cdd_status_pending = true;
 }
 

@@ -37,7 +37,7 @@ constexpr u32 word_ram_mask = segacd_word_ram_size - 1;
 }
 
 // Image lines per line of the frame, in 65536ths, by the line's width in dots over 8.
-constexpr auto speed_table = [] {
+constexpr auto gfx_speed_table = [] {
     constexpr std::array<u32, 20> narrow = {
         0x54000, 0x48000, 0x40000, 0x36000, 0x2E000, 0x28000, 0x24000, 0x22000, 0x21000, 0x20000,
         0x1E000, 0x1B800, 0x19800, 0x17A00, 0x15C00, 0x13E00, 0x12000, 0x11800, 0x11000, 0x10800};
@@ -168,13 +168,13 @@ constexpr DrawLines gfx_variant() {
 
 template <u32... variants>
 constexpr std::array<DrawLines, gfx_variant_count>
-make_render_table(std::integer_sequence<u32, variants...>) {
+make_gfx_render_table(std::integer_sequence<u32, variants...>) {
     return {gfx_variant<variants>()...};
 }
 
 // By the size bits and the priority mode. The mode that sets both draws like neither.
-constexpr auto render_table =
-    make_render_table(std::make_integer_sequence<u32, gfx_variant_count>());
+constexpr auto gfx_render_table =
+    make_gfx_render_table(std::make_integer_sequence<u32, gfx_variant_count>());
 
 u32 gfx_map_base() {
     const u16 sizes = gfx_registers.stamp_size;
@@ -192,7 +192,7 @@ void gfx_start() {
     op.variant = (gfx_registers.stamp_size & size_bits) | (segacd_priority_mode & priority_bits);
     op.trace_position = (gfx_registers.trace_base * 4) & word_ram_mask;
     op.line = (gfx_registers.image_offset >> 3) & 7;
-    op.step = op.accumulator = speed_table[gfx_registers.h_dots >> 3];
+    op.step = op.accumulator = gfx_speed_table[gfx_registers.h_dots >> 3];
     gfx_registers.stamp_size |= gfx_busy;
     op.map_base = gfx_map_base();
     gfx_step();
@@ -271,7 +271,7 @@ void gfx_step() {
     }
     const u32 lines = op.accumulator >> 16;
     op.accumulator = (op.accumulator & 0xFFFF) + op.step;
-    render_table[op.variant % gfx_variant_count](lines);
+    gfx_render_table[op.variant % gfx_variant_count](lines);
 }
 
 } // namespace kesh

@@ -50,7 +50,7 @@ constexpr CellTable make_cell_table() {
     return table;
 }
 
-constexpr CellTable cell_table = make_cell_table();
+constexpr CellTable segacd_cell_table = make_cell_table();
 
 } // namespace
 
@@ -61,7 +61,7 @@ std::span<u8> segacd_prg_window() {
 
 u32 segacd_cell_view(u32 offset) {
     offset %= segacd_word_bank_size;
-    return 2 * u32{cell_table[offset >> 1]} + (offset & 1);
+    return 2 * u32{segacd_cell_table[offset >> 1]} + (offset & 1);
 }
 
 void segacd_wordram_to_1m() {
