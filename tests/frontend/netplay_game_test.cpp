@@ -1,4 +1,5 @@
 // Kesh with its netplay client, against another player that the test plays by hand.
+#include <cstring>
 #include <thread>
 
 #include <QApplication>
@@ -22,6 +23,7 @@
 #include "frontend/netplay/netplay.h"
 #include "host/netplay_client.h"
 #include "machine/cartridge.h"
+#include "machine/controllers.h"
 #include "machine/frame.h"
 #include "media/game.h"
 #include "platform/video/osd.h"
@@ -335,6 +337,60 @@ TEST_F(WithoutClient, AScriptThatWaitsDuringANetplayGameRunsItsExchangedFrames) 
     }
     EXPECT_EQ(exchanges, static_cast<int>(video_frame_count - first));
     EXPECT_EQ(m68k_work_ram[((demo_pad2_address & 0xFFFF) + 1) ^ 1], demo_button_c);
+}
+
+// A client of the test's own, whose dialog at once starts the demo for three players, the first
+// of them local, and ends the game after three frames.
+struct GameForThree {
+    NetplayInfos infos;
+    std::vector<std::string> games;
+    int result = -1;
+    std::vector<std::array<u32, 2>> port_types; // in each frame
+};
+GameForThree game_for_three;
+
+int keep_infos(NetplayInfos* infos) {
+    game_for_three.infos = *infos;
+    for (const char* game = infos->games; *game != '\0'; game += std::strlen(game) + 1)
+        game_for_three.games.emplace_back(game);
+    return 0;
+}
+
+int start_game_for_three(void*) {
+    char game[] = "demo";
+    game_for_three.result = game_for_three.infos.game_callback(game, 1, 3);
+    return 0;
+}
+
+int exchange_for_three(void*, int) {
+    std::vector<std::array<u32, 2>>& types = game_for_three.port_types;
+    types.push_back({io_pad(0).type, io_pad(1).type});
+    return types.size() < 3 ? 6 : -1;
+}
+
+TEST_F(WithoutClient, AGameForThreePutsTheAdapterOnPort1UntilTheDialogCloses) {
+    directory.write("demo.bin", test::fixture("demo.bin"));
+    directory.write("Sonic.BIN", "");
+    directory.write("aladdin.smd", "");
+    const test::Override bound(netplay_bound, true);
+    const test::Override entry(netplay_entry, netplay_entry);
+    netplay_entry.kailleraSetInfos = keep_infos;
+    netplay_entry.kailleraSelectServerDialog = start_game_for_three;
+    netplay_entry.kailleraModifyPlayValues = exchange_for_three;
+    game_for_three = {};
+    // Port 2's adapter isn't for this game.
+    const test::Override port_1(io_pad(0).type, pad_type_six_button);
+    const test::Override port_2(io_pad(1).type, pad_type_six_button | pad_type_teamplayer);
+
+    run(CommandId::netplay);
+    EXPECT_THAT(game_for_three.games, testing::ElementsAre("aladdin", "demo", "sonic"));
+    EXPECT_EQ(game_for_three.result, 0);
+    const std::array<u32, 2> in_game{pad_type_six_button | pad_type_teamplayer,
+                                     pad_type_six_button};
+    EXPECT_THAT(game_for_three.port_types, testing::ElementsAre(in_game, in_game, in_game));
+    EXPECT_FALSE(rom_loaded);
+    EXPECT_EQ(io_pad(0).type, pad_type_six_button);
+    EXPECT_EQ(io_pad(1).type, pad_type_six_button | pad_type_teamplayer);
 }
 
 TEST_F(WithoutClient, TheCommandSaysWhatIsMissingAndTheMenuHasNoItem) {
