@@ -14,6 +14,8 @@ constexpr u32 onchip_base = 0xFF000000;
 constexpr u32 initial_bus_control = 0x03F0;
 constexpr u8 highest_mask = 15;
 constexpr int first_external_vector = 64;
+constexpr int nmi_level = 16;
+constexpr u8 nmi_vector = 11;
 
 void accept_due_interrupt(Sh2Context& cpu) {
     const u8 level = cpu.pending_level;
@@ -100,6 +102,11 @@ void sh2_internal_interrupt(Sh2Context& cpu, int level, u8 vector) {
     cpu.pending_level = static_cast<u8>(level);
     if (cpu.status & sh2_running)
         sh2_force_interrupt_check(cpu);
+}
+
+void sh2_nmi(Sh2Context& cpu) {
+    cpu.onchip.dma.operation |= sh2_dma_nmi_flag;
+    sh2_internal_interrupt(cpu, nmi_level, nmi_vector);
 }
 
 void sh2_enter_exception(Sh2Context& cpu, u8 vector) {

@@ -79,6 +79,10 @@ inline void sh2_clear_odometer(Sh2Context& cpu) {
 void sh2_interrupt(Sh2Context& cpu, int level);
 void sh2_internal_interrupt(Sh2Context& cpu, int level, u8 vector);
 
+// The NMI pin. Its request outranks every mask, and it halts the DMA controller until DMAOR's NMIF
+// is written back to 0.
+void sh2_nmi(Sh2Context& cpu);
+
 inline u8 sh2_pending_vector(const Sh2Core& cpu) {
     return cpu.requests[cpu.pending_level];
 }

@@ -18,7 +18,8 @@ constexpr int destination_mode_shift = 14;
 
 // The operation register.
 constexpr u32 master_enabled = 0x1;
-constexpr u32 error_flags = 0x6;
+constexpr u32 address_error = 0x4;
+constexpr u32 error_flags = sh2_dma_nmi_flag | address_error;
 constexpr u32 round_robin = 0x8;
 
 // One end of a transfer. It stays with the area in which it starts.

@@ -25,6 +25,9 @@ struct Sh2DmaChannel {
     bool busy = false;      // only during a transfer
 };
 
+// DMAOR's NMIF, which only the NMI sets.
+inline constexpr u32 sh2_dma_nmi_flag = 0x2;
+
 struct Sh2Dma {
     std::array<Sh2DmaChannel, 2> channels;
     u32 operation = 0;

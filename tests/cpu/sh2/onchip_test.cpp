@@ -142,6 +142,22 @@ TEST_F(Sh2OnChipModules, DmaWaitsUntilItIsAllowedAndThenInterrupts) {
     EXPECT_EQ(peek<u16>(data + 2), 0);
 }
 
+TEST_F(Sh2OnChipModules, AnNmiGetsPastAnyMaskAndHaltsTheDma) {
+    poke<u32>(dmaor, 1);
+    sh2_nmi(cpu);
+    run(100);
+    EXPECT_EQ(cpu.pc, handler(11) + 2);
+    EXPECT_EQ(peek<u32>(stack - 4), 0xF0U) << "the SR before it";
+    EXPECT_EQ(cpu.interrupt_mask, 15);
+    EXPECT_EQ(peek<u32>(dmaor), 3U);
+
+    start_dma(0, start, data, 1, 0x5601);
+    poke<u32>(dmaor, 3);
+    EXPECT_EQ(peek<u16>(data), 0) << "NMIF is cleared only by a 0";
+    poke<u32>(dmaor, 1);
+    EXPECT_EQ(peek<u16>(data), 0x001B);
+}
+
 // Slow, and good for two reads at a time.
 struct RequestingDevice : Sh2Unmapped {
     static inline u8 reads = 0;
