@@ -472,7 +472,8 @@ void commit(const Registers& r) {
 
     cdimage_audio_missing = r.audio_missing;
     cdimage_disc_present = r.disc_present;
-    cdimage_source = r.source;
+    // The drive goes on reading from where the open disc lies: a state of a game that ran from the
+    // computer's drive must not send an image's reads there, nor the other way round.
     cdda_ring.write_position = r.cdda_write_position;
     cdda_ring.read_position = r.cdda_read_position;
     cdda_ring.restart = r.cdda_restart;

@@ -1,6 +1,7 @@
 #include "machine/genesis_state.h"
 #include "segacd/cdc.h"
 #include "segacd/cdd.h"
+#include "segacd/disc/disc.h"
 #include "segacd/gfx.h"
 #include "segacd/idle_segacd.h"
 #include "segacd/pcm.h"
@@ -93,6 +94,18 @@ TEST_F(SegaCdState, FieldsOutOfRangeAreRefusedBeforeAnythingChanges) {
     EXPECT_TRUE(state_check_segacd(block(good), state_current_version));
     EXPECT_FALSE(state_check_segacd(block(good).first(998719), state_current_version));
     EXPECT_TRUE(state_check_segacd(block(good).first(998703), 8));
+}
+
+TEST_F(SegaCdState, TheDriveReadsTheOpenDiscWhateverTheStateRanFrom) {
+    Bytes state;
+    {
+        const test::Override drive(cdimage_source, DiscSource::real_drive);
+        state = test::segacd_state();
+    }
+    ASSERT_EQ(load_le<u32>(&block(state)[0xE19BC]), 0U);
+    const test::Override image(cdimage_source, DiscSource::cue_sheet);
+    test::load_segacd_state(state);
+    EXPECT_EQ(cdimage_source, DiscSource::cue_sheet);
 }
 
 TEST_F(SegaCdState, AnUnpluggedCartridgeIsNeitherStoredNorLoaded) {
