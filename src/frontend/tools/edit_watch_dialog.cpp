@@ -18,7 +18,7 @@ void show_help() {
         "Enter an Address to watch. Example: FF1234. Select the size of the data: 1, 2, or 4 "
         "bytes.  Select the display type of the data: signed, unsigned, or hexadecimal.  "
         "Optionally, add a note.\n\nAdvanced Usage:\n"
-        "Note that all the advanced options are given in decimal values, not hexadecimal.\n"
+        "Note that all the advanced options are specified in decimal values, not hexadecimal.\n"
         "There are 3 other ways to add watches.\n"
         "1) Specify an Offset, and a watch will be created for the address at Address+Offset.\n"
         "2) Specify a Range Length, and multiple watches will be created, covering all memory "

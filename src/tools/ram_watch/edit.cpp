@@ -39,8 +39,8 @@ std::string_view first_characters(std::string_view text, int count) {
 
 bool ramwatch_apply_edit(std::size_t index, const WatchEdit& edit) {
     if (!edit.size || !edit.type) {
-        complain(std::string("Error:") + (edit.size ? "" : " Size must be chosen.") +
-                 (edit.type ? "" : " Type must be chosen."));
+        complain(std::string("Error:") + (edit.size ? "" : " Size must be specified.") +
+                 (edit.type ? "" : " Type must be specified."));
         return false;
     }
     const u32 base = ramwatch_parse_number(edit.address, 8, 16);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "support/platform_rig.h"
+#include "tools/ram_watch/edit.h"
 #include "tools/ram_watch/files.h"
 #include "tools/ram_watch/format.h"
 #include "tools/ram_watch/list.h"
@@ -113,6 +114,65 @@ TEST_F(RamWatch, AnAppendedFileJoinsTheListButNotItsName) {
     host.dialogs.answers = {Answer::cancel};
     EXPECT_FALSE(ramwatch_load((*this / "other.wch").native(), WatchLoad::replace));
     EXPECT_EQ(ramwatch_entries().size(), 2U);
+}
+
+TEST_F(RamWatch, TheEditDialogAddsRangesAndArraysAndNamesWhatItRefuses) {
+    struct Case {
+        WatchEdit edit;
+        std::vector<std::pair<u32, std::string>> added;
+        std::vector<std::string> messages;
+    };
+    const auto edit = [](std::string address, std::string length, std::string offset,
+                         std::string step, std::string count) {
+        return WatchEdit{std::move(address), "hp",
+                         DataSize::word,     DataType::hex,
+                         std::move(length),  std::move(offset),
+                         std::move(step),    std::move(count)};
+    };
+    const Case cases[] = {
+        {edit("FF1234", "8", "", "", ""),
+         {{0xFF1234, "hp [0]"}, {0xFF1236, "hp [2]"}, {0xFF1238, "hp [4]"}, {0xFF123A, "hp [6]"}},
+         {}},
+        {edit("FF0000", "", "16", "4", "3"),
+         {{0xFF0010, "hp [step 0]"}, {0xFF0014, "hp [step 1]"}, {0xFF0018, "hp [step 2]"}},
+         {}},
+        {edit("FFFFFC", "8", "", "", ""),
+         {{0xFFFFFC, "hp [0]"}, {0xFFFFFE, "hp [2]"}},
+         {"Invalid Address: 1000000 (0X4 in range)"}},
+        {edit("FF0000", "", "0", "-2", "2"),
+         {{0xFF0000, "hp [step 0]"}},
+         {"Invalid Address: FEFFFE (step number 1)"}},
+        // Only the last 8 characters of the address count, and O is a zero.
+        {edit("12FFFFOO1O", "", "", "", ""), {{0xFF0010, "hp"}}, {}},
+        // And the last 4 of a number: an offset of 12345 is one of 2345.
+        {edit("FF0000", "", "12345", "", ""), {{0xFF0929, "hp"}}, {}},
+        {edit("FF0000", "", "", "4", "0"), {}, {}},
+        {edit("C00000", "", "", "", ""), {}, {"Invalid Address: C00000"}},
+        {edit("xyz", "", "", "", ""),
+         {},
+         {"Could not recognize input as a number: \"xyz\"", "Invalid Address: 0"}},
+    };
+    for (const Case& each : cases) {
+        ramwatch_remove(0, ramwatch_capacity);
+        host.dialogs.messages.clear();
+        EXPECT_TRUE(ramwatch_apply_edit(0, each.edit)) << each.edit.address;
+        std::vector<std::pair<u32, std::string>> added;
+        for (const RamWatchEntry& entry : ramwatch_entries())
+            added.emplace_back(entry.address, entry.note);
+        EXPECT_EQ(added, each.added) << each.edit.address;
+        EXPECT_EQ(host.dialogs.messages, each.messages) << each.edit.address;
+    }
+
+    // Without a size or a type nothing is added, and the dialog stays open.
+    WatchEdit untyped = edit("FF0000", "", "", "", "");
+    untyped.size.reset();
+    untyped.type.reset();
+    host.dialogs.messages.clear();
+    ramwatch_remove(0, ramwatch_capacity);
+    EXPECT_FALSE(ramwatch_apply_edit(0, untyped));
+    EXPECT_TRUE(ramwatch_entries().empty());
+    EXPECT_EQ(host.dialogs.messages,
+              std::vector<std::string>{"Error: Size must be specified. Type must be specified."});
 }
 
 } // namespace
