@@ -184,6 +184,11 @@ void debugview_handle_key(u32 scan_code) {
     case Key::l: move_line(-1); break;
     case Key::semicolon: move_line(1); break;
     case Key::z:
+        // The drive's screens can follow it one tick at a time.
+        if (shows_cd_drive())
+            cdd_update();
+        next_screen();
+        break;
     case Key::space: next_screen(); break;
     case Key::x: debugview_mode ^= debugview_game_picture; break;
     case Key::c:

@@ -13,6 +13,7 @@
 #include "platform/input/virtual_keys.h"
 #include "platform/video/osd_text.h"
 #include "segacd/bus.h"
+#include "segacd/cdd.h"
 #include "segacd/gate_array.h"
 #include "support/picture.h"
 #include "support/sega32x.h"
@@ -112,6 +113,17 @@ TEST_F(DebugView, TheSegaCdShowsItsGateArrayAsEitherProcessorSeesIt) {
     EXPECT_TRUE(shows("CD30=0000 CD32=0014 CD34=0000 CD36=0000", 162, 14 + 8 * 8));
     debugview_mode = 5;
     EXPECT_TRUE(shows("** CDC STATUS **", 200, 1, osd_style_green));
+}
+
+TEST_F(DebugView, ZTicksTheCdDriveOnItsOwnScreensBeforeMovingOn) {
+    start_segacd(Bytes(0x20000));
+    for (const int mode : {3, 4, 5, 6}) {
+        debugview_mode = mode;
+        cdd_status_pending = true; // the next tick hands over the drive's report
+        type("Z");
+        EXPECT_EQ(cdd_status_pending, mode == 3 || mode == 6) << mode;
+        EXPECT_EQ(debugview_mode, mode == 6 ? 1 : mode + 1);
+    }
 }
 
 TEST_F(DebugView, StepsSkipsAndInterruptsTheMain68000) {
