@@ -133,6 +133,7 @@ std::optional<SystemMode> machine_of_filter(int filter) {
 
 Status open_game(std::string_view name, std::optional<SystemMode> forced) {
     sound_clear_buffer();
+    gui_close_ram_tools();
     Status opened = rom_load(name, forced);
     if (opened)
         gui_reopen_ram_tools();

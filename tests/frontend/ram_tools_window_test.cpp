@@ -132,6 +132,20 @@ TEST_F(RamToolWindows, FindWatchKeepAndFreezeTheCranesPosition) {
     EXPECT_EQ(ramwatch_entries()[0].value, 100U);
 }
 
+TEST_F(RamToolWindows, AnotherGameStartsWithNoWatchesAfterTheOfferToSaveThem) {
+    open_demo();
+    ASSERT_TRUE(ramwatch_append({0xFF0100, DataSize::word, DataType::unsigned_int, "timer"}));
+    std::string asked;
+    test::on_next_dialog([&asked](QWidget& box) {
+        asked = box.windowTitle().toStdString();
+        button(box, "No").click();
+    });
+    open_demo();
+    EXPECT_EQ(asked, "Ram Watch");
+    EXPECT_TRUE(ramwatch_entries().empty());
+    EXPECT_FALSE(ramwatch_changed);
+}
+
 TEST_F(RamToolWindows, AListIsWideEnoughForTheDigitsOfItsColumns) {
     const auto blank = [](u32) { return std::string(); };
     ToolList list({{"Address", 6, blank}, {"Value", 4, blank}, {"Note", 8, blank}});

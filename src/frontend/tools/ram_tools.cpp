@@ -3,6 +3,7 @@
 #include "frontend/tools/hex_window.h"
 #include "frontend/tools/ram_search_window.h"
 #include "frontend/tools/ram_watch_window.h"
+#include "machine/system.h"
 #include "tools/ram_watch/files.h"
 #include "tools/tools_hooks.h"
 
@@ -31,6 +32,12 @@ void gui_init_ram_tools() {
         if_open(&RamSearchWindow::refresh);
     };
     tools_hooks.already_watched = [] { if_open<RamWatchWindow>(&RamWatchWindow::present); };
+}
+
+void gui_close_ram_tools() {
+    // Declining keeps the list, and the game is opened all the same.
+    if (system_mode)
+        ramwatch_clear();
 }
 
 void gui_reopen_ram_tools() {
