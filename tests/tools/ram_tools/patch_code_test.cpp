@@ -34,6 +34,38 @@ private:
     Override<ToolsHooks> hooks_{tools_hooks, tools_hooks};
 };
 
+TEST(PatchCode, DecodesBothNotationsAndRefusesMalformedOnes) {
+    const std::pair<std::string_view, std::optional<Patch>> cases[] = {
+        {"SCRA-BJX0", Patch{0x009C76, 0x5478}},
+        {"scra-bjx0", Patch{0x009C76, 0x5478}},
+        {"SCRA-BJXO", Patch{0x009C76, 0x5478}}, // O for a zero
+        {"FF0010:1234", Patch{0xFF0010, 0x1234}},
+        {"ff0010:abcd", Patch{0xFF0010, 0xABCD}},
+        {"E00010:1234", Patch{0xFF0010, 0x1234}}, // a mirror of work RAM
+        {"FF1234:12", Patch{0xFF1234, 0x0012}},
+        {"1:2", Patch{0x000001, 0x0002}},
+        {"1234567:1234", std::nullopt},
+        {":1234", std::nullopt},
+        {"123456:", std::nullopt},
+        {"123456:12345", std::nullopt},
+        {"FF0010:12G4", std::nullopt},
+        {"SCRA-BJX!", std::nullopt},
+        {"FF00101234", std::nullopt},
+    };
+    for (const auto& [code, patch] : cases)
+        EXPECT_EQ(cheat_decode(code), patch) << code;
+}
+
+TEST(PatchCode, TheNormalFormGoesByTheLengthAlone) {
+    const std::pair<std::string_view, std::optional<std::string>> cases[] = {
+        {"FF00101234", "FF0010:1234"},  {"AAAAAAAA", "AAAA-AAAA"}, {"AAAA-AAAA", "AAAA-AAAA"},
+        {"FF1234:12", "FF1234:12"},     {"AB:CD", std::nullopt},   {"1234567", std::nullopt},
+        {"123456789012", std::nullopt},
+    };
+    for (const auto& [text, code] : cases)
+        EXPECT_EQ(cheat_normalise_code(text), code) << text;
+}
+
 TEST_F(PatchCodes, TheRomComesBackWholeAlsoFromAnOddAddress) {
     cheat_set_codes({{"000301:ABCD", "odd", true}, {"000400:1234", "even", true}});
     cheat_apply_all();

@@ -10,6 +10,7 @@
 #include "cpu/m68k/m68k.h"
 #include "machine/bus_z80.h"
 #include "support/platform_rig.h"
+#include "tools/ram_search/control.h"
 #include "tools/ram_search/engine.h"
 
 namespace kesh {
@@ -339,6 +340,83 @@ std::string layout_name(const testing::TestParamInfo<Layout>& info) {
     const Layout& layout = info.param;
     return std::string(1, static_cast<char>(layout.size)) +
            (layout.aligned ? "Aligned" : "Misaligned") + static_cast<char>(layout.type);
+}
+
+TEST(RamSearchInput, ReadsDecimalUnlessTheTextSaysHexadecimal) {
+    const std::pair<std::string_view, std::optional<s32>> cases[] = {
+        {"10", 10},         {"$10", 16},          {"0x10", 16},        {"0X10", 16},
+        {"ff", 255},        {"-5", -5},           {"--5", 5},          {"---5", -5},
+        {"+7", 7},          {"-$10", -16},        {"1O", 10},          {"Ox1o", 16},
+        {"", std::nullopt}, {"zz", std::nullopt}, {"-", std::nullopt},
+    };
+    for (const auto& [text, value] : cases)
+        EXPECT_EQ(ramsearch_read_input(text), value) << text;
+}
+
+TEST(RamSearchInput, RefusesWhatTheItemsCanNotHold) {
+    struct Case {
+        SearchKind kind;
+        DataSize size;
+        DataType type;
+        std::string field; // of the kind
+        SearchOperator op = SearchOperator::equal;
+        std::string parameter = "";
+        std::optional<std::pair<s32, s32>> settings = {}; // the value and the parameter
+    };
+    using enum SearchKind;
+    using enum DataSize;
+    constexpr DataType signed_int = DataType::signed_int;
+    constexpr DataType unsigned_int = DataType::unsigned_int;
+    constexpr DataType hex = DataType::hex;
+    using enum SearchOperator;
+    const Case cases[] = {
+        {address, byte, signed_int, "0x6040000", equal, "", std::pair(0x6040000, 0)},
+        {address, byte, signed_int, "0x6040001"},
+        {address, byte, signed_int, "6040001", equal, "", std::pair(6040001, 0)}, // decimal
+        {value, byte, signed_int, "128"},
+        {value, byte, signed_int, "-128", equal, "", std::pair(-128, 0)},
+        {value, byte, unsigned_int, "255", equal, "", std::pair(255, 0)},
+        {value, byte, unsigned_int, "256"},
+        {value, word, signed_int, "32768"},
+        {value, word, unsigned_int, "65535", equal, "", std::pair(65535, 0)},
+        {value, dword, signed_int, "-2147483648", equal, "", std::pair(INT_MIN, 0)},
+        {value, byte, hex, "10", equal, "", std::pair(10, 0)},
+        {value, byte, hex, "0x10", equal, "", std::pair(16, 0)},
+        {changes, byte, signed_int, "65535", equal, "", std::pair(65535, 0)},
+        {changes, dword, signed_int, "65536"},
+        {changes, byte, signed_int, "-1"},
+        {previous, byte, signed_int, "junk", equal, "", std::pair(0, 0)},
+        {value, byte, signed_int, "5", modulo, ""},
+        {value, byte, signed_int, "5", modulo, "0"},
+        {value, byte, signed_int, "1", modulo, "3", std::pair(1, 3)},
+        {value, byte, signed_int, "1", different_by, "-3", std::pair(1, 3)},
+        {value, byte, signed_int, "1", different_by, "256"},
+        {value, word, signed_int, "1", different_by, "65535", std::pair(1, 65535)},
+        {value, dword, signed_int, "1", different_by, "70000", std::pair(1, 70000)},
+        {changes, byte, signed_int, "1", different_by, "65536"},
+        {value, byte, signed_int, "1", less, "junk", std::pair(1, 0)},
+    };
+    Override<RamSearchFields> fields{ramsearch_fields, {}};
+    Override<SearchKind> kind{ramsearch_compare_kind, value};
+    Override<SearchOperator> op{ramsearch_operator, equal};
+    Override<DataSize> size{ramsearch_data_size, byte};
+    Override<DataType> type{ramsearch_data_type, DataType::signed_int};
+    Override<s32> compare_value{ramsearch_compare_value, 0};
+    Override<s32> parameter{ramsearch_parameter, 0};
+    for (const Case& each : cases) {
+        ramsearch_compare_kind = each.kind;
+        ramsearch_data_size = each.size;
+        ramsearch_data_type = each.type;
+        ramsearch_operator = each.op;
+        ramsearch_fields = {each.field, each.field, each.field, each.parameter, each.parameter};
+        ramsearch_compare_value = ramsearch_parameter = 99;
+        EXPECT_EQ(ramsearch_read_settings(), each.settings.has_value()) << each.field;
+        EXPECT_EQ(ramsearch_settings_valid, each.settings.has_value());
+        if (each.settings) {
+            EXPECT_EQ(ramsearch_compare_value, each.settings->first) << each.field;
+            EXPECT_EQ(ramsearch_parameter, each.settings->second) << each.field;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EachSize, RamSearch,
