@@ -14,6 +14,7 @@
 #include "frontend/application_test.h"
 #include "frontend/main_window.h"
 #include "frontend/tools/ram_search_window.h"
+#include "frontend/tools/ram_watch_window.h"
 #include "frontend/tools/tool_list.h"
 #include "support/machine.h"
 #include "support/offscreen.h"
@@ -144,6 +145,22 @@ TEST_F(RamToolWindows, AnotherGameStartsWithNoWatchesAfterTheOfferToSaveThem) {
     EXPECT_EQ(asked, "Ram Watch");
     EXPECT_TRUE(ramwatch_entries().empty());
     EXPECT_FALSE(ramwatch_changed);
+}
+
+TEST_F(RamToolWindows, TypingInAListLeavesItsSelectionWhereItIs) {
+    open_demo();
+    for (u32 address = 0xFF0200; address < 0xFF0206; address += 2)
+        ASSERT_TRUE(ramwatch_append({address, DataSize::word, DataType::hex, "x"}));
+    run(CommandId::ram_watch);
+    ASSERT_NE(tool_window<RamWatchWindow>, nullptr);
+    auto* const list = tool_window<RamWatchWindow>->findChild<ToolList*>();
+    ASSERT_NE(list, nullptr);
+    const u32 last = ramwatch_entries().size() - 1;
+    list->select_rows({{last, last}});
+    QTest::keyClicks(list, "0");
+    ASSERT_EQ(list->selected_rows().size(), 1U);
+    EXPECT_EQ(list->selected_rows()[0].first, last);
+    ramwatch_changed = false;
 }
 
 TEST_F(RamToolWindows, AListIsWideEnoughForTheDigitsOfItsColumns) {

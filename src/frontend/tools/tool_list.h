@@ -46,6 +46,9 @@ public:
 
     QSize sizeHint() const override;
 
+    // Typing never moves the selection, which the next command may remove or watch.
+    void keyboardSearch(const QString&) override {}
+
 private:
     class Model;
 
