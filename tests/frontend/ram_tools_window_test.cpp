@@ -21,6 +21,7 @@
 #include "tools/patch/table.h"
 #include "tools/ram_search/engine.h"
 #include "tools/ram_watch/files.h"
+#include "tools/ram_watch/format.h"
 #include "tools/ram_watch/list.h"
 
 namespace kesh {
@@ -161,6 +162,20 @@ TEST_F(RamToolWindows, TypingInAListLeavesItsSelectionWhereItIs) {
     ASSERT_EQ(list->selected_rows().size(), 1U);
     EXPECT_EQ(list->selected_rows()[0].first, last);
     ramwatch_changed = false;
+}
+
+TEST_F(RamToolWindows, AutoLoadBringsTheLastListBackWithEachGame) {
+    const std::vector<RamWatchEntry> saved{{0xFF0300, DataSize::byte, DataType::hex, "lives"}};
+    const Path list_file = directory.write("last.wch", ramwatch_format(SystemMode::genesis, saved));
+    test::Override<bool> autoload{ramwatch_autoload, true};
+    test::Override<std::array<std::string, 5>> recent{ramwatch_recent, {list_file.native()}};
+    for (int game = 0; game < 2; ++game) { // the second time into the open window
+        open_demo();
+        EXPECT_TRUE(ramwatch_window_open);
+        ASSERT_EQ(ramwatch_entries().size(), 1U);
+        EXPECT_EQ(ramwatch_entries()[0].note, "lives");
+        EXPECT_EQ(ramwatch_file, list_file.native());
+    }
 }
 
 TEST_F(RamToolWindows, AListIsWideEnoughForTheDigitsOfItsColumns) {

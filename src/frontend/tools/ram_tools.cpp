@@ -41,11 +41,13 @@ void gui_close_ram_tools() {
 }
 
 void gui_reopen_ram_tools() {
-    if (!ramwatch_autoload || ramwatch_window_open)
+    if (!ramwatch_autoload)
         return;
     ramwatch_open_recent(0);
-    tool_window<RamWatchWindow> = new RamWatchWindow;
-    tool_window<RamWatchWindow>->present_behind();
+    if (!ramwatch_window_open) {
+        tool_window<RamWatchWindow> = new RamWatchWindow;
+        tool_window<RamWatchWindow>->present_behind();
+    }
 }
 
 } // namespace kesh
