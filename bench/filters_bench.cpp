@@ -1,10 +1,12 @@
 // Each render filter and the blur on a picture of 320 x 240. The target is under 1 ms a frame.
 #include <array>
 #include <random>
+#include <utility>
 
 #include <benchmark/benchmark.h>
 
 #include "machine/vdp/render.h"
+#include "platform/cpu_features.h"
 #include "platform/filters/filters.h"
 
 namespace kesh {
@@ -51,6 +53,22 @@ void blur(benchmark::State& state, PixelFormat format) {
         blit_blur_screen(screen.data(), format);
 }
 
+// The forms for a processor without the packed integer instructions.
+template <auto measure>
+void plain(benchmark::State& state, PixelFormat format) {
+    const bool packed = std::exchange(blit_mmx, false);
+    measure(state, format);
+    blit_mmx = packed;
+}
+
+void plain_filter(benchmark::State& state, PixelFormat format) {
+    plain<filter>(state, format);
+}
+
+void plain_blur(benchmark::State& state, PixelFormat format) {
+    plain<blur>(state, format);
+}
+
 void filtered_modes(benchmark::internal::Benchmark* benchmark) {
     benchmark->DenseRange(static_cast<int>(RenderMode::epx), render_mode_count - 1);
     benchmark->Unit(benchmark::kMicrosecond);
@@ -60,6 +78,8 @@ BENCHMARK_CAPTURE(filter, 16_bits, PixelFormat::rgb565)->Apply(filtered_modes);
 BENCHMARK_CAPTURE(filter, 32_bits, PixelFormat::rgb32)->Apply(filtered_modes);
 BENCHMARK_CAPTURE(blur, 16_bits, PixelFormat::rgb565)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(blur, 32_bits, PixelFormat::rgb32)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(plain_filter, 16_bits, PixelFormat::rgb565)->Apply(filtered_modes);
+BENCHMARK_CAPTURE(plain_blur, 16_bits, PixelFormat::rgb565)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace kesh

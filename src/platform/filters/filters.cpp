@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <utility>
 
 #include "machine/vdp/render.h"
 #include "platform/cpu_features.h"
@@ -108,10 +107,12 @@ Pixel blurred(Pixel p, Pixel q) {
 template <typename Format>
 void plain_blur(void* screen) {
     using Pixel = typename Format::Pixel;
+    using Math = PixelMath<Format>;
     Pixel* const pixels = static_cast<Pixel*>(screen);
-    Pixel before = 0;
-    for (int i = 0; i < vdp_screen_pitch * vdp_screen_rows; ++i)
-        before = std::exchange(pixels[i], PixelMath<Format>::mavg(before, pixels[i]));
+    // From the end, so that each pixel's left neighbour is still as it was.
+    for (int i = vdp_screen_pitch * vdp_screen_rows - 1; i > 0; --i)
+        pixels[i] = Math::mavg(pixels[i - 1], pixels[i]);
+    pixels[0] = Math::mavg(0, pixels[0]);
 }
 
 template <typename Format>
