@@ -85,8 +85,9 @@ void script_stop(ScriptContext& script) {
     script.stopping = true;
     script_before_exit(script);
     script_clear_busy(script);
-    // While the state is still there, so that what the script drew last is shown.
-    if (!script.had_error)
+    // While the state is still there, so that what the script drew last is shown. Inside a frame,
+    // which a memory hook may end it in, the frame's own picture follows.
+    if (!script.had_error && !system_in_frame)
         video_redraw();
     close_state(script);
     script.stopping = false;

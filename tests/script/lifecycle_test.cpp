@@ -46,6 +46,15 @@ TEST_F(ScriptLifecycle, LastsAsLongAsSomethingIsRegistered) {
     video_run_single_frame();
     EXPECT_EQ(take_console(), "last words\n" + finished);
     EXPECT_FALSE(views[1].started);
+
+    // From a memory hook the picture is not redrawn before the frame is done, nor the others' gui
+    // functions called inside it.
+    run("gui.register(function() print(emu.atframeboundary()) end)", 2);
+    run("memory.registerwrite(0xFF0100, function() memory.registerwrite(0xFF0100, nil) end)");
+    take_console(2);
+    video_run_single_frame();
+    EXPECT_EQ(take_console(), finished);
+    EXPECT_EQ(take_console(2), "true\n");
 }
 
 TEST_F(ScriptLifecycle, ErrorsAreShownAndStopIt) {
