@@ -37,7 +37,7 @@
 //       4248      4  odometer
 //       4264      8*
 //       4272    512  image of the on-chip registers
-//       4784    106  the on-chip modules, packed in the order of `describe_onchip`
+//       4784    110  the on-chip modules, packed in the order of `describe_onchip`
 #include "32x/state_32x.h"
 
 #include <algorithm>
@@ -192,6 +192,7 @@ private:
              {&watchdog.control, &watchdog.reset_control, &watchdog.vector, &timer.interrupt_enable,
               &timer.status, &timer.control, &timer.output_control})
             record_.field<u8>(*value);
+        record_.field_at_most<u32>(timer.capture, sh2_timer_range - 1);
     }
 
     void describe_system(Sys32xRegs& regs) {

@@ -32,7 +32,7 @@ void accept_due_interrupt(Sh2Context& cpu) {
 // Recorded movies rely on two things here: the cycles of an interrupt that opens the slice shorten
 // it without reaching the odometer, and an instruction follows every interrupt, whatever is left.
 void run_slice(Sh2Context& cpu) {
-    const s32 start = cpu.cycles;
+    cpu.slice_start = cpu.cycles;
     cpu.cycles_parked = 0;
     cpu.status = sh2_running;
     while (cpu.status == sh2_running) {
@@ -43,7 +43,7 @@ void run_slice(Sh2Context& cpu) {
         accept_due_interrupt(cpu);
     }
     cpu.status &= ~sh2_running;
-    cpu.odometer += start - cpu.cycles;
+    cpu.odometer += cpu.slice_start - cpu.cycles;
 }
 
 } // namespace
@@ -89,6 +89,19 @@ bool sh2_exec(Sh2Context& cpu, u32 target) {
             sh2_step_timers(cpu, length);
     }
     return true;
+}
+
+u32 sh2_read_odometer(const Sh2Core& cpu) {
+    if (!(cpu.status & sh2_running))
+        return cpu.odometer;
+    return cpu.odometer + cpu.slice_start - (cpu.cycles + cpu.cycles_parked);
+}
+
+void sh2_add_cycles(Sh2Core& cpu, u32 cycles) {
+    if (cpu.status & sh2_running) // the counter can't go so far down that it overflows
+        cpu.cycles = static_cast<s32>(std::max(s64{cpu.cycles} - cycles, -s64{sh2_longest_slice}));
+    else
+        cpu.odometer += cycles;
 }
 
 void sh2_interrupt(Sh2Context& cpu, int level) {

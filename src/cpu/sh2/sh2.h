@@ -39,9 +39,11 @@ struct Sh2Core {
 
     u32 odometer = 0;
     // While the CPU runs: the slice ends when `cycles` drops below 0. To have interrupts looked at
-    // sooner, the rest of the slice is moved to `cycles_parked`.
+    // sooner, the rest of the slice is moved to `cycles_parked`. The slice began with
+    // `slice_start` cycles to go.
     s32 cycles = 0;
     s32 cycles_parked = 0;
+    s32 slice_start = 0;
 
     std::array<u8, 4096> cache{}; // serves as RAM only
 };
@@ -70,8 +72,26 @@ void sh2_reset(Sh2Context& cpu, Sh2Reset kind);
 // take it further. False when no time passed: the target was reached, or the CPU has faulted.
 bool sh2_exec(Sh2Context& cpu, u32 target);
 
+inline void sh2_write_odometer(Sh2Context& cpu, u32 cycles) {
+    cpu.odometer = cycles;
+}
+
 inline void sh2_clear_odometer(Sh2Context& cpu) {
-    cpu.odometer = 0;
+    sh2_write_odometer(cpu, 0);
+}
+
+// From a bus handler of the CPU these see the slice so far: the time includes the instructions that
+// it has run, this one too, and added cycles end it that much sooner.
+u32 sh2_read_odometer(const Sh2Core& cpu);
+void sh2_add_cycles(Sh2Core& cpu, u32 cycles);
+
+// Holds the CPU where it stands, as an undefined opcode does, or lets it go on.
+inline void sh2_set_stop(Sh2Core& cpu) {
+    cpu.status |= sh2_stopped;
+}
+
+inline void sh2_clear_stop(Sh2Core& cpu) {
+    cpu.status &= ~sh2_stopped;
 }
 
 // A request on the IRL pins, of level 1 to 15, and one from an on-chip module. It waits until the

@@ -92,6 +92,11 @@ void evaluate(Sh2Context& cpu, Sh2DmaChannel& channel) {
         sh2_internal_interrupt(cpu, cpu.onchip.dma.level, static_cast<u8>(channel.vector));
 }
 
+void set_request(Sh2Context& cpu, Sh2DmaChannel& channel, bool active) {
+    channel.requested = active;
+    evaluate(cpu, channel);
+}
+
 } // namespace
 
 void sh2_dma_write_control(Sh2Context& cpu, Sh2DmaChannel& channel, u32 value) {
@@ -107,9 +112,11 @@ void sh2_dma_write_operation(Sh2Context& cpu, u32 value) {
 }
 
 void sh2_set_dreq0(Sh2Context& cpu, bool active) {
-    Sh2DmaChannel& channel = cpu.onchip.dma.channels[0];
-    channel.requested = active;
-    evaluate(cpu, channel);
+    set_request(cpu, cpu.onchip.dma.channels[0], active);
+}
+
+void sh2_set_dreq1(Sh2Context& cpu, bool active) {
+    set_request(cpu, cpu.onchip.dma.channels[1], active);
 }
 
 } // namespace kesh

@@ -128,7 +128,7 @@ std::optional<u32> read_byte(Sh2OnChip& onchip, u32 offset) {
     case tcr: return timer.control;
     case tocr: return timer.output_control | 0xE0;
     case icr_high:
-    case icr_low: return 0; // nothing drives the capture input
+    case icr_low: return timer.capture >> timer_byte_shift(offset);
     case wtcsr: return onchip.watchdog.control;
     case wtcnt: return onchip.watchdog.counter >> 16;
     case rstcsr: return onchip.watchdog.reset_control;

@@ -52,6 +52,7 @@ struct Sh2Watchdog {
 struct Sh2FreeTimer {
     u32 counter = 0;
     std::array<u32, 2> compare{};
+    u32 capture = 0;
     u8 shift = 0;
     u8 interrupt_enable = 0;
     u8 status = 0;
@@ -76,7 +77,11 @@ extern const Sh2Device sh2_onchip_device;
 // The little that a reset does to the modules.
 void sh2_onchip_reset(Sh2OnChip& onchip);
 
-// Sets the request line of DMA channel 0. A transfer that was waiting for it runs within the call.
+// Set the request line of a DMA channel. A transfer that was waiting for it runs within the call.
 void sh2_set_dreq0(Sh2Context& cpu, bool active);
+void sh2_set_dreq1(Sh2Context& cpu, bool active);
+
+// A pulse on the free-running timer's capture input, which keeps the count in ICR.
+void sh2_frt_input_capture(Sh2Context& cpu);
 
 } // namespace kesh

@@ -18,9 +18,11 @@ constexpr u8 clear_on_match_a = 0x01;
 constexpr u8 timer_overflow = 0x02;
 constexpr u8 timer_match_b = 0x04;
 constexpr u8 timer_match_a = 0x08;
+constexpr u8 timer_capture = 0x80;
 
 // Where the register image holds the free-running timer's level and vectors.
 constexpr u32 timer_level_offset = 0x60;
+constexpr u32 capture_vector_offset = 0x66;
 constexpr u32 match_vector_offset = 0x67;
 constexpr u32 overflow_vector_offset = 0x68;
 
@@ -73,6 +75,11 @@ void step_free_timer(Sh2Context& cpu, u64 cycles) {
 }
 
 } // namespace
+
+void sh2_frt_input_capture(Sh2Context& cpu) {
+    cpu.onchip.timer.capture = cpu.onchip.timer.counter;
+    signal_timer_event(cpu, timer_capture, capture_vector_offset);
+}
 
 void sh2_step_timers(Sh2Context& cpu, u32 cycles) {
     if (cpu.onchip.watchdog.control & watchdog_enabled)

@@ -23,6 +23,31 @@ struct SlowDevice {
 };
 constexpr u32 slow_device = 0x01000000;
 
+// Notes the time of each read, and makes it last 10 cycles more.
+struct ClockDevice : Sh2Unmapped {
+    static inline std::vector<u32> times;
+
+    template <typename T>
+    static T read(Sh2Context& cpu, u32) {
+        times.push_back(sh2_read_odometer(cpu));
+        sh2_add_cycles(cpu, 10);
+        return 0;
+    }
+};
+
+TEST_F(Sh2, ABusHandlerSeesTheTimeOfTheSliceAndCanLengthenIt) {
+    ClockDevice::times.clear();
+    cpu.areas[1].device = &sh2_device<ClockDevice>;
+    cpu.r[1] = 0x01000000;
+    place("mov.l @r1,r0; nop; nop; mov.l @r1,r0; sleep");
+    EXPECT_EQ(run(3), 12U) << "the slice ends after the load";
+    EXPECT_EQ(run(100), 100U);
+    EXPECT_EQ(ClockDevice::times, (std::vector<u32>{2, 4})) << "each load's own 2 cycles count";
+
+    sh2_add_cycles(cpu, 5);
+    EXPECT_EQ(sh2_read_odometer(cpu), 105U);
+}
+
 TEST_F(Sh2, InstructionsCostWhatMoviesExpect) {
     // T is clear, and every slot is a NOP that adds 1.
     const std::vector<std::pair<std::string, u32>> costs = {

@@ -4,7 +4,7 @@ namespace kesh {
 namespace {
 
 constexpr u32 tier = 0xFFFFFE10, ftcsr = 0xFFFFFE11, frc = 0xFFFFFE12, ocr = 0xFFFFFE14;
-constexpr u32 timer_control = 0xFFFFFE16, tocr = 0xFFFFFE17;
+constexpr u32 timer_control = 0xFFFFFE16, tocr = 0xFFFFFE17, icr = 0xFFFFFE18;
 constexpr u32 iprb = 0xFFFFFE60, vcrc = 0xFFFFFE66, vcrd = 0xFFFFFE68;
 constexpr u32 wtcsr = 0xFFFFFE80, wtcnt = 0xFFFFFE81, rstcsr = 0xFFFFFE82;
 constexpr u32 ipra = 0xFFFFFEE2, vcrwdt = 0xFFFFFEE4;
@@ -189,6 +189,11 @@ TEST_F(Sh2OnChipModules, DmaByRequestRunsInBurstsAndTakesNoTime) {
     EXPECT_EQ(peek<u32>(data), 0x01020304U);
     EXPECT_EQ(peek<u32>(chcr), 0x4007U);
     EXPECT_EQ(cpu.pending_level, 0);
+
+    start_dma(second_channel, start, data, 1, 0x5401);
+    EXPECT_EQ(peek<u16>(data), 0x0102);
+    sh2_set_dreq1(cpu, true);
+    EXPECT_EQ(peek<u16>(data), 0xE001) << "channel 1 has a line of its own";
 }
 
 TEST_F(Sh2OnChipModules, DmaIntoItsOwnRegistersEnds) {
@@ -255,6 +260,18 @@ TEST_F(Sh2OnChipModules, FreeRunningTimerMatchesAndOverflows) {
     EXPECT_EQ(timer_word(frc), 1U);
     EXPECT_EQ(peek<u8>(ftcsr), 0x06);
     EXPECT_EQ(cpu.requests[5], 0x43);
+}
+
+TEST_F(Sh2OnChipModules, AnInputCaptureKeepsTheCount) {
+    poke<u16>(iprb, 0x0300);
+    poke<u16>(vcrc, 0x4400);
+    poke<u8>(tier, 0x80);
+    set_timer_word(frc, 0x1234);
+    sh2_frt_input_capture(cpu);
+    set_timer_word(icr, 0);
+    EXPECT_EQ(timer_word(icr), 0x1234U) << "a write reaches only the image";
+    EXPECT_EQ(peek<u8>(ftcsr), 0x80);
+    EXPECT_EQ(cpu.requests[3], 0x44);
 }
 
 } // namespace
