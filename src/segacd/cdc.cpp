@@ -176,6 +176,8 @@ void cdc_write_register(u8 value) {
     CdcState& cdc = cdc_state;
     const u32 index = cdc.mode & cdc_mode_index;
     u32 next = index + 1;
+    // The two count registers make all of the count: what the main 68000's port left below zero
+    // would otherwise end the next block at its first word.
     u16 dbc = static_cast<u16>(cdc.dbc);
     switch (index) {
     case 0: cdc.sbout = value; break;

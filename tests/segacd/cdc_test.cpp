@@ -188,6 +188,20 @@ TEST_F(Cdc, ACountBelowZeroMovesNothing) {
     EXPECT_EQ(cdc_state.dbc, 0);
 }
 
+// The counter is wider than its two registers, but what they are given is all of it: a block after
+// one that the main 68000 read to its end is not cut short.
+TEST_F(Cdc, ACountWrittenAnewReplacesWhatTheMainPortLeft) {
+    start_transfer(2, 0, 2);
+    cdc_host_read_main();
+    ASSERT_EQ(cdc_state.dbc, -1);
+    start_transfer(2, 0, 64);
+    EXPECT_EQ(cdc_state.dbc, 63);
+    int reads = 0;
+    for (; cdc_state.transferring && reads < 100; ++reads)
+        cdc_host_read_main();
+    EXPECT_EQ(reads, 32);
+}
+
 TEST_F(Cdc, HostDestinationsOnlyFlagTheData) {
     start_transfer(2, 0, 64);
     cdc_dma();
