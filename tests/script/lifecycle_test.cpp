@@ -7,6 +7,7 @@
 #include "media/movie/movie.h"
 #include "platform/frames/frame_driver.h"
 #include "platform/frames/pacing.h"
+#include "script/memory_hooks.h"
 #include "support/script_rig.h"
 
 namespace kesh::test {
@@ -113,6 +114,19 @@ TEST_F(ScriptLifecycle, AnEndlessLoopTurnsBusyAndCanBeStopped) {
         EXPECT_EQ(passes, 2);
         EXPECT_FALSE(views[1].started || views[1].busy || system_in_frame);
     }
+}
+
+TEST_F(ScriptLifecycle, TheMainProcessorsMirrorsOfWorkRamMeetItsHooksAndTheSubProcessorsDont) {
+    run(R"(for _, cpu in ipairs{"main", "sub"} do
+               for _, hooked in ipairs{0xE00000, 0xFF0000} do
+                   memory.registerwrite(hooked, cpu, function(address, size)
+                       print(cpu, ("%X %X"):format(hooked, address), size)
+                   end)
+               end
+           end)");
+    script_memory_hook_check(0xE00000, MemoryHookKind::main_write, 2);
+    script_memory_hook_check(0xE00000, MemoryHookKind::sub_write, 2);
+    EXPECT_EQ(take_console(), "main FF0000 FF0000 2\nsub E00000 E00000 2\n");
 }
 
 TEST_F(ScriptLifecycle, AFrameHeldUpByAHookRunsNoOtherFrameAndStartsNoScript) {
