@@ -19,6 +19,7 @@
 #include "support/machine.h"
 #include "support/offscreen.h"
 #include "tools/patch/table.h"
+#include "tools/ram_search/control.h"
 #include "tools/ram_search/engine.h"
 #include "tools/ram_watch/files.h"
 #include "tools/ram_watch/format.h"
@@ -176,6 +177,26 @@ TEST_F(RamToolWindows, AutoLoadBringsTheLastListBackWithEachGame) {
         EXPECT_EQ(ramwatch_entries()[0].note, "lives");
         EXPECT_EQ(ramwatch_file, list_file.native());
     }
+}
+
+TEST_F(RamToolWindows, AValueThatTheNewSizeCanNotHoldIsRefused) {
+    test::Override<DataSize> size{ramsearch_data_size, DataSize::byte};
+    test::Override<DataType> type{ramsearch_data_type, DataType::signed_int};
+    test::Override<SearchKind> kind{ramsearch_compare_kind, SearchKind::value};
+    test::Override<RamSearchFields> fields{ramsearch_fields, {}};
+    open_demo();
+    run(CommandId::ram_search);
+    RamSearchWindow& search = search_window();
+    for (const char* choice : {"Unsigned", "2 bytes", "Specific Value:"})
+        button(search, choice).click();
+    for (QLineEdit* const field : search.findChildren<QLineEdit*>()) {
+        if (field->accessibleName() == "Specific Value:")
+            field->setText("300");
+    }
+    EXPECT_TRUE(ramsearch_settings_valid);
+    EXPECT_EQ(ramsearch_compare_value, 300);
+    button(search, "1 byte").click();
+    EXPECT_FALSE(ramsearch_settings_valid);
 }
 
 TEST_F(RamToolWindows, AListIsWideEnoughForTheDigitsOfItsColumns) {

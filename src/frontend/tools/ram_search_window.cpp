@@ -211,6 +211,8 @@ QWidget* RamSearchWindow::make_sizes() {
     box->choose(ramsearch_data_size);
     box->on_choice([this](DataSize chosen) {
         ramsearch_data_size = chosen;
+        // A value that the new size can't hold would be searched for cut short.
+        ramsearch_read_settings();
         ramsearch_regrid_list();
     });
 
