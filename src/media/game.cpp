@@ -164,8 +164,9 @@ void rom_free() {
 
 void game_reset() {
     const GameSystem* system = game_system();
+    // Scripts hear of a reset even when there is no game to reset.
     if (!system)
-        return;
+        return media_hooks.run_started();
     movie_before_reset();
     if (!media_report(system->reset()))
         return;

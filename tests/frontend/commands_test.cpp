@@ -16,6 +16,7 @@
 #include "machine/sram.h"
 #include "media/directories.h"
 #include "media/game.h"
+#include "media/media_hooks.h"
 #include "media/movie/movie.h"
 #include "platform/audio/sound_output.h"
 #include "platform/video/osd.h"
@@ -263,6 +264,18 @@ TEST_F(Commanding, NetplayRefusesWhatWouldChangeTheGame) {
     }
     EXPECT_EQ(video_frame_count, 2U);
     EXPECT_TRUE(gui_running);
+}
+
+TEST_F(Commanding, AResetIsHeardByScriptsWithOrWithoutAGame) {
+    static int starts = 0;
+    const test::Override<void (*)()> counted(media_hooks.run_started, [] { ++starts; });
+    advance(2);
+    run(hard_reset);
+    EXPECT_EQ(video_frame_count, 0U);
+    run(close_rom);
+    run(hard_reset);
+    EXPECT_EQ(starts, 2);
+    EXPECT_FALSE(rom_loaded);
 }
 
 TEST_F(Commanding, NothingRunsInsideAFrame) {

@@ -88,7 +88,7 @@ void gui_set_country_order(int index) {
 Commands cpu_commands() {
     using enum CommandId;
     return {
-        {hard_reset, game_reset, needs_game | refused_in_netplay},
+        {hard_reset, game_reset, refused_in_netplay},
         processor_reset(reset_main_68000, reset_main),
         processor_reset(reset_z80, reset_sound_processor),
         processor_reset(reset_sub_68000, reset_sub),
