@@ -3,6 +3,7 @@
 #include "base/text.h"
 #include "host/host.h"
 #include "machine/system.h"
+#include "platform/audio/sound_output.h"
 #include "tools/tools_hooks.h"
 
 namespace kesh {
@@ -65,6 +66,8 @@ bool have_settings() {
 }
 
 Answer tell_of_no_results(const char* text, const char* caption, MessageButtons buttons) {
+    // The box holds the frames up, and the sound would repeat its last stretch meanwhile.
+    sound_clear_buffer();
     telling_of_no_results = true;
     tools_hooks.search_changed();
     const Answer answer = host().dialogs.ask(text, caption, MessageIcon::information, buttons);
@@ -148,6 +151,7 @@ void ramsearch_catch_up() {
 }
 
 void ramsearch_run_search() {
+    sound_clear_buffer();
     if (!have_settings()) {
         ramsearch_autosearch = false;
         host().dialogs.tell("Invalid or out-of-bound entered value.", "Error", MessageIcon::error);
