@@ -65,7 +65,7 @@ void sh2_reset(Sh2Context& cpu, Sh2Reset kind) {
     cpu.interrupt_mask = highest_mask;
 
     const u32 vectors = kind == Sh2Reset::power_on ? 0 : 8;
-    sh2_set_pc(cpu, sh2_read<u32>(cpu, vectors) + sh2_pc_lead);
+    sh2_move_pc(cpu, sh2_read<u32>(cpu, vectors) + sh2_pc_lead);
     cpu.r[15] = sh2_read<u32>(cpu, vectors + 4);
     sh2_onchip_reset(cpu.onchip);
 }
@@ -128,7 +128,7 @@ void sh2_enter_exception(Sh2Context& cpu, u8 vector) {
     sh2_write<u32>(cpu, cpu.r[15], cpu.pc);
     cpu.status &= ~sh2_sleeping;
     cpu.cycles -= sh2_exception_cycles;
-    sh2_set_pc(cpu, sh2_read<u32>(cpu, cpu.vbr + 4 * vector) + sh2_pc_lead);
+    sh2_move_pc(cpu, sh2_read<u32>(cpu, cpu.vbr + 4 * vector) + sh2_pc_lead);
 }
 
 u32 sh2_get_sr(const Sh2Core& cpu) {
@@ -154,6 +154,11 @@ Sh2FetchRegion sh2_find_region(const Sh2Context& cpu, u32 pc) {
 }
 
 void sh2_set_pc(Sh2Context& cpu, u32 value) {
+    if (!(cpu.status & sh2_running))
+        sh2_move_pc(cpu, value);
+}
+
+void sh2_move_pc(Sh2Context& cpu, u32 value) {
     cpu.pc = value - sh2_pc_lead;
     cpu.region = sh2_find_region(cpu, value);
     if (!cpu.region.memory) {

@@ -111,9 +111,11 @@ u32 sh2_get_sr(const Sh2Core& cpu);
 void sh2_set_sr(Sh2Core& cpu, u32 value);
 
 // The PC as instructions see it: 4 beyond the next one. Setting it outside every region faults.
+// While the CPU runs, which a bus handler sees, the PC is out of date: the getter gives 0xFFFFFFFF
+// and the setter does nothing.
 inline constexpr u32 sh2_pc_lead = 4;
 inline u32 sh2_get_pc(const Sh2Core& cpu) {
-    return cpu.pc + sh2_pc_lead;
+    return (cpu.status & sh2_running) ? 0xFFFFFFFF : cpu.pc + sh2_pc_lead;
 }
 void sh2_set_pc(Sh2Context& cpu, u32 value);
 

@@ -18,6 +18,9 @@ void sh2_run(Sh2Context& cpu);
 // The instruction's text, with its operands named in braces. Empty for an undefined opcode.
 std::string_view sh2_syntax(u16 opcode);
 
+// Sets the PC as sh2_set_pc does, also while the CPU runs.
+void sh2_move_pc(Sh2Context& cpu, u32 value);
+
 // The region in which this value of the PC lies, or an empty one.
 Sh2FetchRegion sh2_find_region(const Sh2Context& cpu, u32 pc);
 

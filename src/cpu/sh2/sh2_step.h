@@ -132,7 +132,7 @@ struct Sh2Step {
     void finish_branch() {
         next = target;
         if (delayed == Delayed::to_other_region) [[unlikely]]
-            move_pc([&] { sh2_set_pc(cpu, target + sh2_pc_lead); });
+            move_pc([&] { sh2_move_pc(cpu, target + sh2_pc_lead); });
         delayed = Delayed::none;
     }
 

@@ -23,7 +23,7 @@ struct SlowDevice {
 };
 constexpr u32 slow_device = 0x01000000;
 
-// Notes the time of each read, and makes it last 10 cycles more.
+// Notes the time of each read, and makes it last 10 cycles more. It can't move the PC.
 struct ClockDevice : Sh2Unmapped {
     static inline std::vector<u32> times;
 
@@ -31,6 +31,8 @@ struct ClockDevice : Sh2Unmapped {
     static T read(Sh2Context& cpu, u32) {
         times.push_back(sh2_read_odometer(cpu));
         sh2_add_cycles(cpu, 10);
+        EXPECT_EQ(sh2_get_pc(cpu), 0xFFFFFFFF);
+        sh2_set_pc(cpu, 0x09000000); // outside every region
         return 0;
     }
 };
