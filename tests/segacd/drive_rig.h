@@ -8,6 +8,7 @@
 #include "cpu/m68k/m68k.h"
 #include "segacd/cdc.h"
 #include "segacd/cdd.h"
+#include "segacd/disc/disc.h"
 #include "segacd/gate_array.h"
 
 namespace kesh::test {
@@ -41,9 +42,16 @@ double measured_frequency(ByteView samples, u32 channel);
 
 class DriveTest : public testing::Test {
 protected:
+    // Each test finds the drive as a start leaves it, whatever the test before it did.
     DriveTest() {
+        cdimage_close();
+        cdimage_source = DiscSource::single_image;
+        cdimage_disc_present = false;
+        cdd_toc = {};
+        cdc_state = {};
         cdc_reset();
         cdd_reset();
+        m68k_sub_context.irq_state[0] = 0;
         segacd_interrupt_mask = 0xFF;
     }
 };

@@ -4,6 +4,7 @@
 #include "segacd/disc/disc.h"
 #include "segacd/drive_rig.h"
 #include "segacd/segacd_hooks.h"
+#include "support/machine.h"
 #include "support/simulated_drive.h"
 
 namespace kesh {
@@ -53,7 +54,7 @@ TEST_F(RealDrive, TheDriveIsFoundAndItsDiscRead) {
 }
 
 TEST_F(RealDrive, ADriveThatIsNotThereIsNeverSentAnything) {
-    real_drive_selected = 3;
+    const test::Override selected(real_drive_selected, 3);
     drive_.opcodes.clear();
     const Status opened = cdimage_open_real_drive();
     ASSERT_FALSE(opened);
