@@ -70,7 +70,9 @@ void write_register(u32 address, T value) {
         if (system_z80_area_open())
             bus_z80_write_byte(address & z80_area_mask, low);
     } else if (address <= port_registers_last) {
-        write_port_register(address, value);
+        // A byte reaches a register at either address of its word, a word only at the even one.
+        if (sizeof(T) == 1 || (address & 1) == 0)
+            write_port_register(address, value);
     } else if (address == z80_busreq_register) {
         // Games take the bus before they read the pads, and movies rely on this restart.
         io_restart_sequences();

@@ -4,6 +4,7 @@
 #include "cpu/m68k/m68k_hooks.h"
 #include "machine/bus_main.h"
 #include "machine/cartridge.h"
+#include "machine/controllers.h"
 #include "machine/machine_hooks.h"
 #include "machine/sram.h"
 #include "machine/system.h"
@@ -104,6 +105,11 @@ TEST(MainBus, ControlRegistersKeepTheHighByteOfAWord) {
     EXPECT_EQ(bus_main_read_word(0xA1000A), 0x1240);
     EXPECT_EQ(bus_main_read_byte(0xA1000A), 0x40);
     EXPECT_EQ(bus_main_read_word(0xA10008), 0);
+
+    bus_main_write_word(0xA10009, 0x00FF);
+    bus_main_write_word(0xA10003, 0x0040);
+    EXPECT_EQ(bus_main_read_word(0xA10008), 0) << "a word at an odd address is ignored";
+    EXPECT_EQ(io_controllers.ports[0].data, 0);
 }
 
 TEST(Sram, WindowFollowsTheHeader) {
