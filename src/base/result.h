@@ -9,6 +9,7 @@ namespace kesh {
 
 struct Error {
     std::string message;
+    bool warning = false; // the user is warned rather than told of an error
 };
 
 // Success, or an Error.

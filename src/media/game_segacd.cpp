@@ -77,8 +77,9 @@ Status start(const Path& file, RomImageType) {
     const Result<Bytes> bios = read_bios(fixed.value_or(segacd_disc_region()));
     if (!bios) {
         release_disc();
-        return Error{"Your BIOS files aren't correctly configured, do it with 'Option -> "
-                     "Directories/Files...' menu."};
+        return Error{.message = "Your BIOS files aren't correctly configured, do it with "
+                                "'Option -> Directories/Files...' menu.",
+                     .warning = true};
     }
     show_warnings(*disc);
 
@@ -94,7 +95,9 @@ Status start(const Path& file, RomImageType) {
 Status reset() {
     const Result<Bytes> bios = read_bios(system_region());
     if (!bios)
-        return Error{"Some bios files are missing !\nConfigure them in the option menu.\n"};
+        return Error{.message =
+                         "Some bios files are missing !\nConfigure them in the option menu.\n",
+                     .warning = true};
     system_reset_segacd(*bios);
     return {};
 }

@@ -9,7 +9,8 @@ namespace kesh {
 // Shows an error in a box, unless it has no message. Returns whether all went well.
 inline bool media_report(const Status& status) {
     if (!status && !status.error().message.empty())
-        host().dialogs.tell(status.error().message, "Error", MessageIcon::error);
+        host().dialogs.tell(status.error().message, status.error().warning ? "Warning" : "Error",
+                            status.error().warning ? MessageIcon::warning : MessageIcon::error);
     return static_cast<bool>(status);
 }
 

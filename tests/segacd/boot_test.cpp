@@ -169,6 +169,7 @@ TEST_F(TestDisc, AMissingBiosStopsTheStartAndLeavesAResetAsItWas) {
     const Status started = rom_load(image("disc.iso").native());
     ASSERT_FALSE(started);
     EXPECT_NE(started.error().message.find("BIOS"), std::string::npos);
+    EXPECT_TRUE(started.error().warning);
     EXPECT_FALSE(system_mode);
 
     bios_segacd_usa = test::fixture_path("segacd_bios.bin");
@@ -179,6 +180,7 @@ TEST_F(TestDisc, AMissingBiosStopsTheStartAndLeavesAResetAsItWas) {
     game_reset();
     EXPECT_NE(folder.host.dialogs.messages.back().find("Some bios files are missing"),
               std::string::npos);
+    EXPECT_EQ(folder.host.dialogs.captions.back(), "Warning");
     EXPECT_TRUE(system_segacd_started());
     EXPECT_EQ(video_frame_count, frames);
 }

@@ -97,9 +97,10 @@ std::optional<KeyPress> FakeInput::take_key_press() {
     return take(presses);
 }
 
-Answer FakeDialogs::ask(const std::string& text, const std::string&, MessageIcon,
+Answer FakeDialogs::ask(const std::string& text, const std::string& caption, MessageIcon,
                         MessageButtons buttons) {
     messages.push_back(text);
+    captions.push_back(caption);
     return buttons == MessageButtons::ok ? Answer::ok : take(answers).value_or(refusal(buttons));
 }
 

@@ -100,6 +100,7 @@ struct FakeDialogs : Dialogs {
     std::deque<std::string> texts;
 
     std::vector<std::string> messages; // the text of each box
+    std::vector<std::string> captions; // and its caption
     std::vector<FileRequest> file_requests;
     std::vector<std::string> offered; // the items of the last choice
 };
