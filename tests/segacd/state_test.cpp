@@ -93,7 +93,13 @@ TEST_F(SegaCdState, FieldsOutOfRangeAreRefusedBeforeAnythingChanges) {
     }
     EXPECT_TRUE(state_check_segacd(block(good), state_current_version));
     EXPECT_FALSE(state_check_segacd(block(good).first(998719), state_current_version));
-    EXPECT_TRUE(state_check_segacd(block(good).first(998703), 8));
+
+    // The same block as version 8 wrote it, without the three gaps.
+    Bytes older(block(good).begin(), block(good).end());
+    for (const auto& [offset, size] : {std::pair{0xF3D3B, 5}, {0xE19D8, 8}, {0xD1074, 4}})
+        older.erase(older.begin() + offset, older.begin() + offset + size);
+    ASSERT_EQ(older.size(), 998703U);
+    EXPECT_TRUE(state_check_segacd(older, 8));
 }
 
 TEST_F(SegaCdState, TheDriveReadsTheOpenDiscWhateverTheStateRanFrom) {
