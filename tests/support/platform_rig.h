@@ -5,6 +5,7 @@
 #include "platform/command_id.h"
 #include "platform/input/hotkey_table.h"
 #include "platform/platform_hooks.h"
+#include "segacd/segacd_hooks.h"
 #include "support/game_folder.h"
 
 namespace kesh::test {
@@ -34,6 +35,7 @@ public:
 private:
     Override<MachineHooks> machine_hooks_{machine_hooks, machine_hooks};
     Override<PlatformHooks> platform_hooks_{platform_hooks, {}};
+    Override<SegaCdHooks> segacd_hooks_{segacd_hooks, segacd_hooks};
     Override<HotkeyTable> hotkeys_{hotkey_table, hotkey_defaults};
 };
 
