@@ -22,7 +22,7 @@ struct FileFilter {
 struct FileRequest {
     std::string title;
     Path directory;
-    std::string name;                // proposed; a directory in it holds over `directory`
+    std::string name; // proposed; a directory in it holds over `directory`; none: "default.ext"
     std::vector<FileFilter> filters; // "All Files" isn't added
     std::string extension;           // for a name that is typed without one; no dot
     int* filter_number = nullptr;    // from 1: the filter shown first, and then the one chosen

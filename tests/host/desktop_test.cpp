@@ -1,3 +1,5 @@
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
@@ -114,6 +116,27 @@ TEST_F(Desktop, AChoiceGivesItsIndexOrNothing) {
     EXPECT_EQ(host().dialogs.choose("Choose File", {"a", "b"}), 1);
     test::on_next_dialog([](QWidget& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); });
     EXPECT_EQ(host().dialogs.choose("Choose File", {"a", "b"}), std::nullopt);
+}
+
+TEST_F(Desktop, AFileDialogWithoutANameProposesADefaultOneOfItsExtension) {
+    const auto proposed = [](std::string name, std::string extension) {
+        QString file;
+        test::on_next_dialog([&file](QWidget& dialog) {
+            file =
+                QFileInfo(dynamic_cast<QFileDialog&>(dialog).selectedFiles().value(0)).fileName();
+            dialog.close();
+        });
+        const std::optional<Path> chosen =
+            host().dialogs.ask_open_file({.title = "Load",
+                                          .directory = "/",
+                                          .name = std::move(name),
+                                          .filters = {},
+                                          .extension = std::move(extension)});
+        EXPECT_EQ(chosen, std::nullopt);
+        return file.toStdString();
+    };
+    EXPECT_EQ(proposed("", "qs0"), "default.qs0");
+    EXPECT_EQ(proposed("run.kmv", "kmv"), "run.kmv");
 }
 
 TEST_F(Desktop, AJoystickIsReadFromWhenItIsPluggedInUntilItIsPulled) {

@@ -129,7 +129,9 @@ std::optional<Path> DesktopDialogs::ask_file(const FileRequest& request, bool sa
     QStringList filters;
     for (const FileFilter& filter : request.filters)
         filters += QString::fromStdString(filter.name + " (" + filter.patterns + ")");
-    const Path proposal = request.directory / request.name;
+    const bool unnamed = request.name.empty() && !request.extension.empty();
+    const Path proposal =
+        request.directory / (unnamed ? "default." + request.extension : request.name);
 
     QFileDialog dialog(owner());
     dialog.setAcceptMode(saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
