@@ -91,7 +91,6 @@ TEST_F(Config, ValuesThatCantBeUsedGiveWay) {
         {"General", "Slow Down Speed", "-1", "1"},
         {"General", "Allow Idle", "-3", "5"},
         {"General", "File type index", "5", "8"},
-        {"General", "Intro Style", "2", "2"},
         {"General", "Free Mode Color", "8", "7"},
         {"General", "State Number", "12th", "12"},
         {"Graphics", "Frame skip", "-2", "-1"},
@@ -142,15 +141,14 @@ TEST_F(Config, ReadingAppliesAndWritingKeepsTheRest) {
     const Ini result = written();
     EXPECT_THAT(result.text(), testing::StartsWith("; mine\n"));
     EXPECT_EQ(result.get("General", "Later"), "1");
-    // Without an intro, whatever the file says.
-    EXPECT_EQ(result.get("General", "Free Mode Color"), "0");
+    // The intro is off, and its colours are kept for when it is on again.
+    EXPECT_EQ(result.get("General", "Free Mode Color"), "5");
     EXPECT_EQ(result.get("Graphics", "Red Max"), "200");
     EXPECT_EQ(result.get("Input", "Load1Key"), "0,4,49");
 
-    restart_with("[General]\nIntro Style=1\nFree Mode Color=5\n[Options]\nRam Cart Size=-1\n");
+    restart_with("[Options]\nRam Cart Size=-1\n");
     EXPECT_EQ(segacd_ram_cart_size, segacd_no_ram_cart);
     EXPECT_EQ(written().get("Options", "Ram Cart Size"), "-1");
-    EXPECT_EQ(written().get("General", "Free Mode Color"), "5");
 }
 
 TEST_F(Config, AFailedWriteLeavesTheFileAndSaysSo) {

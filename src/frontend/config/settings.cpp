@@ -87,20 +87,6 @@ Setting filter_index_version() {
         [] { return 1; });
 }
 
-// Without an intro there are no colours to keep.
-Setting free_mode_color() {
-    constexpr int all_colors = 7;
-    Setting setting = setting_number("Free Mode Color", video_noise_colors, all_colors,
-                                     setting_range(0, all_colors));
-    setting.read = [read = setting.read](const StoredValue& stored) {
-        if (gui_intro_style != 0)
-            read(stored);
-        else
-            video_noise_colors = 0;
-    };
-    return setting;
-}
-
 bool is_language(int index) {
     return index >= 0 && index < std::ssize(gui_language_list());
 }
@@ -138,7 +124,8 @@ Settings general_settings() {
         setting_number("Window X", gui_window_position.x, 0),
         setting_number("Window Y", gui_window_position.y, 0),
         setting_number("Intro Style", gui_intro_style, 0),
-        free_mode_color(),
+        // Kept while the intro is off, so that switching it on brings back the chosen colours.
+        setting_number("Free Mode Color", video_noise_colors, 7, setting_range(0, 7)),
         setting_flag("Movie Default Read Only", movie_default_read_only, true),
         setting_flag("Movie Auto Close", movie_auto_close, false),
         setting_flag("Movie Based State Names", state_names_follow_movie, true),
