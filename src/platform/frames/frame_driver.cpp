@@ -44,9 +44,12 @@ void run_looking_ahead() {
     run(system_frame_routine);
     video_lookahead_frame = lookahead;
 
-    // The picture from ahead is the one to keep.
+    // The picture from ahead is the one to keep. Nor are the chips heard going back: a GYM dump
+    // goes on from the frame ahead.
+    video_sound_discard = true;
     if (state_from_buffer(real_state))
         system_screen_stale = false;
+    video_sound_discard = discard;
 }
 
 void video_run_frame_compensated() {
