@@ -25,7 +25,10 @@ public:
         auto* const layout = new QVBoxLayout(this);
         auto* const file = add_group<QVBoxLayout>(*layout, "Movie file");
         file->addLayout(make_file_row(*path_, [] {
-            return host().dialogs.ask_save_file(movie_file_request("Save Movie", rom_game_name));
+            FileRequest request = movie_file_request("Save Movie", rom_game_name);
+            // A new movie is never one inside an archive.
+            request.filters.front().patterns = "*.kmv";
+            return host().dialogs.ask_save_file(request);
         }));
         file->addWidget(notice_);
 
