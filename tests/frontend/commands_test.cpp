@@ -14,6 +14,7 @@
 #include "machine/country.h"
 #include "machine/frame.h"
 #include "machine/sram.h"
+#include "machine/system.h"
 #include "media/directories.h"
 #include "media/game.h"
 #include "media/media_hooks.h"
@@ -23,12 +24,14 @@
 #include "segacd/cdd.h"
 #include "segacd/cdda.h"
 #include "segacd/disc/disc.h"
+#include "segacd/disc/real_drive.h"
 #include "segacd/pcm.h"
 #include "segacd/system_segacd.h"
 #include "sound/mixer.h"
 #include "sound/psg.h"
 #include "support/machine.h"
 #include "support/offscreen.h"
+#include "support/simulated_drive.h"
 
 namespace kesh {
 namespace {
@@ -264,6 +267,33 @@ TEST_F(Commanding, NetplayRefusesWhatWouldChangeTheGame) {
     }
     EXPECT_EQ(video_frame_count, 2U);
     EXPECT_TRUE(gui_running);
+}
+
+TEST_F(Commanding, BootCdLeavesTheGameRunningUnlessADriveCanTakeItsPlace) {
+    advance(2);
+    ASSERT_TRUE(movie_record({.path = "run.kmv"}));
+    std::string message;
+    expect_message(message);
+    run(boot_cd);
+    EXPECT_THAT(message, HasSubstr("No CD drive"));
+    EXPECT_FALSE(movie_main.is_open());
+    EXPECT_TRUE(system_genesis_started());
+
+    const test::SimulatedDrive drive(Bytes(16 * cd_data_sector_size));
+    real_drive_init();
+    {
+        const test::Override netplay_runs(gui_netplay_active, true);
+        message.clear();
+        expect_message(message);
+        run(boot_cd);
+        EXPECT_THAT(message, HasSubstr("during netplay"));
+        EXPECT_TRUE(system_genesis_started());
+    }
+    const test::Override bios(bios_segacd_usa, test::fixture_path("segacd_bios.bin").native());
+    run(boot_cd);
+    EXPECT_TRUE(system_segacd_started());
+    EXPECT_EQ(video_frame_count, 0U);
+    run(close_rom);
 }
 
 TEST_F(Commanding, AResetIsHeardByScriptsWithOrWithoutAGame) {

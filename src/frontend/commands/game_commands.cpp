@@ -5,12 +5,14 @@
 #include "frontend/open_file.h"
 #include "frontend/screen_mode.h"
 #include "frontend/script/script_windows.h"
+#include "frontend/tools/ram_tools.h"
 #include "machine/system.h"
 #include "media/game.h"
 #include "media/movie/movie.h"
 #include "platform/audio/gym_player.h"
 #include "platform/audio/sound_output.h"
 #include "segacd/cdd.h"
+#include "segacd/disc/real_drive.h"
 #include "tools/ram_watch/files.h"
 
 namespace kesh {
@@ -29,6 +31,20 @@ void gui_close() {
     movie_close();
     if (!gui_refuse_during_netplay())
         gui_running = false;
+}
+
+// Without a drive there is nothing to boot, and the game that runs goes on.
+Status boot_from_drive() {
+    movie_close();
+    if (real_drive_names().empty())
+        return Error{"No CD drive was found."};
+    if (gui_refuse_during_netplay())
+        return {};
+    gui_close_ram_tools();
+    Status started = rom_boot_cd();
+    if (started)
+        gui_reopen_ram_tools();
+    return started;
 }
 
 void close_game() {
@@ -58,7 +74,7 @@ Commands game_commands() {
     using enum CommandId;
     return {
         {open_rom, rom_open_dialog}, {{recent_rom_first, recent_rom_last}, open_recent_rom},
-        {boot_cd, rom_boot_cd},      {toggle_cd_tray, gui_toggle_cd_tray, leaves_full_screen},
+        {boot_cd, boot_from_drive},  {toggle_cd_tray, gui_toggle_cd_tray, leaves_full_screen},
         {close_rom, close_game},     {netplay, start_netplay},
         {quit, gui_close},
     };
