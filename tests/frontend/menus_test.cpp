@@ -8,8 +8,10 @@
 #include "frontend/open_file.h"
 #include "machine/cartridge.h"
 #include "media/directories.h"
+#include "platform/cpu_features.h"
 #include "platform/input/hotkey_table.h"
 #include "platform/video/osd.h"
+#include "platform/video/video_output.h"
 #include "segacd/disc/real_drive.h"
 #include "segacd/memory.h"
 #include "support/machine.h"
@@ -178,6 +180,24 @@ TEST_F(Menus, EveryItemAndHotkeyHasAHandler) {
             unhandled.push_back(static_cast<int>(command));
     }
     EXPECT_THAT(unhandled, testing::IsEmpty());
+}
+
+// The screen here has 32 bits, which 2xSaI can't draw.
+TEST_F(Menus, TheRenderMenuOffersWhatTheScreenAndTheProcessorServe) {
+    const auto listed = [](std::string_view text) {
+        return find_item({"Graphics", "Render", text}).has_value();
+    };
+    EXPECT_FALSE(listed("2xSAI (Brenn)"));
+    EXPECT_TRUE(listed("50% Scanline"));
+
+    const test::Override plain(blit_mmx, false);
+    for (const std::string_view text :
+         {"50% Scanline", "25% Scanline", "Interpolated 50% Scanline", "Interpolated 25% Scanline"})
+        EXPECT_FALSE(listed(text)) << text;
+    EXPECT_TRUE(listed("Scanline"));
+    EXPECT_TRUE(listed("Interpolated Scanline"));
+    run(CommandId::render_scanline25);
+    EXPECT_EQ(video_render_mode(), RenderMode::scanline25);
 }
 
 TEST_F(Menus, FollowTheGameAndTheHotkeys) {

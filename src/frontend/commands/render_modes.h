@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/command_id.h"
+#include "platform/cpu_features.h"
 #include "platform/filters/filters.h"
 #include "platform/video/screen_canvas.h"
 
@@ -17,6 +18,16 @@ struct RenderChoice {
     // In the screen's present format.
     bool usable() const {
         return blit_usable_mode(static_cast<int>(mode), video_screen_format()) == mode;
+    }
+
+    // The half and quarter scanlines are offered in the menu only with the packed instructions;
+    // their commands work either way.
+    bool listed() const {
+        const bool partial_scanlines = mode == RenderMode::scanline50 ||
+                                       mode == RenderMode::scanline25 ||
+                                       mode == RenderMode::interpolated_scanline50 ||
+                                       mode == RenderMode::interpolated_scanline25;
+        return usable() && (blit_mmx || !partial_scanlines);
     }
 };
 

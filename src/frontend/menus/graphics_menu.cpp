@@ -20,7 +20,7 @@ Menu render_menu() {
     for (const RenderChoice& choice : render_choices) {
         menu.push_back(menu_item(choice.text, choice.command)
                            .mark(choice.mode == mode)
-                           .only_if(choice.usable()));
+                           .only_if(choice.listed()));
     }
     menu.push_back(menu_separator());
     menu.push_back(menu_item("Previous Render Mode", previous_render_mode)
