@@ -223,11 +223,12 @@ TEST_F(Menus, SpeakTheChosenLanguage) {
     directory.write("language.dat", "[English]\n[Deutsch]\nMenu Language=&Deutsch\nFile=&Datei\n"
                                     "Free Rom=Schliessen\nSave &1=Ablegen &1\n"
                                     "Frame skip set to %d=Auslassen: %s\n"
-                                    "SLOT %d [EMPTY]=PLATZ %d [FREI]\n");
+                                    "SLOT %d [EMPTY]=PLATZ %d [FREI]\n6%=6 Prozent\n");
     ASSERT_TRUE(choose({"Help", "Deutsch"}));
     EXPECT_TRUE(find_item({"Help", "Undefined language"}));
     EXPECT_TRUE(choose({"Datei", "Schliessen"}));
     EXPECT_TRUE(find_item({"Datei", "Save State", "Ablegen 1"}));
+    EXPECT_TRUE(find_item({"Tools", "Slow Mode", "6 Prozent"})) << "the key has no blank";
     run(CommandId::next_slot);
     EXPECT_EQ(osd_message(), "PLATZ 1 [FREI]");
     run(CommandId::frame_skip_first);

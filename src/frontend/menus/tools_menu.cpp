@@ -90,8 +90,10 @@ Menu slow_mode_menu() {
         menu_separator(),
         menu_item("&Slow Mode Enabled", toggle_slow_mode).mark(video_slow_mode),
     };
+    // The texts line up, and their keys are without the blank.
     for (int index = 0; const int speed : slow_speeds) {
-        menu.push_back(menu_item(text_format("%2d%%", slow_speed_percent(speed)),
+        const int percent = slow_speed_percent(speed);
+        menu.push_back(menu_item(text_format("%2d%%", percent), text_format("%d%%", percent),
                                  command_at(slow_speed_first, index++))
                            .mark(speed == video_slow_speed));
     }
