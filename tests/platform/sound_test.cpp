@@ -175,16 +175,17 @@ TEST_F(Sound, AGymDumpPlaysBackAtTheConsolesPace) {
     }
 }
 
-// Looking ahead runs three frames for each that is shown, and is heard only in the last of them.
-TEST_F(Sound, AGymDumpLogsEachFrameThatIsHeardOnce) {
+// Looking ahead, each frame runs again and again and its state is put back; the dump holds what it
+// would hold without.
+TEST_F(Sound, AGymDumpLogsEachFrameOnceWhileLookingAhead) {
     const Override ahead(video_latency_frames, 2);
     ASSERT_TRUE(gym_start_dump());
     run_to(30);
     ASSERT_TRUE(gym_stop_dump());
 
-    // The metronome sets the pitch 2 + 2 * (frame mod 8); frames 3 to 32 were heard.
-    Bytes expected;
-    for (u32 frame = 3; frame <= 32; ++frame)
+    // The metronome sets the volume once and then in each frame the pitch 2 + 2 * (frame mod 8).
+    Bytes expected{3, 0x90};
+    for (u32 frame = 1; frame <= 30; ++frame)
         expected.insert(expected.end(), {3, 0x80, 3, static_cast<u8>(2 + 2 * (frame % 8)), 0});
     const Bytes dump = test::contents(path() / "metronome_000.gym");
     ASSERT_GT(dump.size(), 729);

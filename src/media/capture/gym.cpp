@@ -3,7 +3,6 @@
 #include <optional>
 
 #include "media/capture/numbered_file.h"
-#include "sound/mixer.h"
 #include "sound/sound_hooks.h"
 
 namespace kesh {
@@ -35,17 +34,11 @@ Status gym_open_numbered(const Path& base) {
         return created.error();
     dump = GymDumpState{std::move(created->file)};
 
-    // A frame whose sound is thrown away is run again, or ahead of time and undone; the frame that
-    // is heard logs its writes once.
     sound_hooks.ym2612_written = [](int part, u8 address, u8 value) {
-        if (!video_sound_discard)
-            gym_write_event(part == 0 ? GymRecordKind::ym2612_part0 : GymRecordKind::ym2612_part1,
-                            address, value);
+        gym_write_event(part == 0 ? GymRecordKind::ym2612_part0 : GymRecordKind::ym2612_part1,
+                        address, value);
     };
-    sound_hooks.psg_written = [](u8 value) {
-        if (!video_sound_discard)
-            gym_write_event(GymRecordKind::psg, value);
-    };
+    sound_hooks.psg_written = [](u8 value) { gym_write_event(GymRecordKind::psg, value); };
     sound_hooks.logging = true;
     return {};
 }

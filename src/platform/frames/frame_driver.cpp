@@ -11,6 +11,7 @@
 #include "platform/video/capture_commands.h"
 #include "platform/video/video_output.h"
 #include "sound/mixer.h"
+#include "sound/sound_hooks.h"
 
 namespace kesh {
 namespace {
@@ -37,6 +38,8 @@ void run_looking_ahead() {
     video_update_ram_tools();
     state_to_buffer(real_state);
 
+    // A GYM dump logs the real frames only, as it would without looking ahead.
+    const bool logging = std::exchange(sound_hooks.logging, false);
     const bool lookahead = std::exchange(video_lookahead_frame, true);
     for (int frame = 1; frame < video_latency_frames; ++frame)
         run(system_frame_routine_fast);
@@ -44,12 +47,10 @@ void run_looking_ahead() {
     run(system_frame_routine);
     video_lookahead_frame = lookahead;
 
-    // The picture from ahead is the one to keep. Nor are the chips heard going back: a GYM dump
-    // goes on from the frame ahead.
-    video_sound_discard = true;
+    // The picture from ahead is the one to keep.
     if (state_from_buffer(real_state))
         system_screen_stale = false;
-    video_sound_discard = discard;
+    sound_hooks.logging = logging;
 }
 
 void video_run_frame_compensated() {
