@@ -72,6 +72,23 @@ TEST_F(FrameAdvance, SkipsLagUpToTheNextFrameThatReadsThePad) {
     EXPECT_THAT(stops(3), ElementsAre(10, 11, 12));
 }
 
+// Repeated advances end in a look-ahead when the key is let go, but only in the window.
+TEST_F(FrameAdvance, AKeyLetGoOutsideTheWindowStartsNoLookAhead) {
+    const Override skip(gui_skip_lag, true);
+    stops(1);
+    set_key(vkey_backslash, true);
+    pass_for(400);
+    ASSERT_TRUE(video_paused);
+    host.display.is_active = false;
+    pass();
+    set_key(vkey_backslash, false);
+    pass();
+    host.display.is_active = true;
+    pass();
+    EXPECT_FALSE(lag_skip_active());
+    EXPECT_TRUE(video_paused);
+}
+
 TEST_F(FrameAdvance, SkippedLagIsRecordedWithTheAdvancedFramesInput) {
     const Override skip(gui_skip_lag, true);
     test::require(movie_record({.path = "run.kmv"}));

@@ -38,8 +38,10 @@ void read_fast_forward() {
 }
 
 // Lag is skipped in the pass after a fresh press, and when the key is let go after it has repeated.
+// What the key does outside the window is followed but never taken as a press or a release.
 bool advance_key_asks_to_skip() {
     if (!keys_count()) {
+        advance_key_was_held = input_held_frame_advance;
         advance_key_went_down = false;
         return false;
     }
