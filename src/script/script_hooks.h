@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "base/result.h"
+#include "host/host.h"
 
 namespace kesh {
 
@@ -24,6 +25,11 @@ struct ScriptHooks {
     void (*stopped)(int id) = [](int) {};
     // It has computed for a long time without handing control back, or no longer does.
     void (*busy_changed)(int id, bool busy) = [](int, bool) {};
+    // A message box, which stands over the script's window.
+    Answer (*ask)(int id, const std::string& text, const std::string& caption, MessageIcon icon,
+                  MessageButtons buttons) =
+        [](int, const std::string& text, const std::string& caption, MessageIcon icon,
+           MessageButtons buttons) { return host().dialogs.ask(text, caption, icon, buttons); };
     // Asks for a line of text. Gives nothing when the user cancels.
     std::optional<std::string> (*prompt)(int id, const ScriptPrompt& prompt) =
         [](int, const ScriptPrompt&) { return std::optional<std::string>(); };

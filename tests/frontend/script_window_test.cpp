@@ -163,14 +163,19 @@ TEST_F(ScriptWindows, ALongConsoleLosesItsOlderHalf) {
     EXPECT_THAT(text, EndsWith(".\nscript finished running\n"));
 }
 
-TEST_F(ScriptWindows, APromptLimitsItsText) {
-    open("ask.lua", "print(input.prompt('Name?', 'abcdef', 4))");
-    once_started([] {
+TEST_F(ScriptWindows, QuestionsStandOverTheScriptsWindowAndAPromptLimitsItsText) {
+    open("ask.lua", "print(input.popup('Sure?', 'okcancel'), input.prompt('Name?', 'abcdef', 4))");
+    const auto answer = [](Qt::Key key) {
         QWidget* const dialog = QApplication::activeModalWidget();
         ASSERT_TRUE(dialog);
-        QTest::keyClick(dialog, Qt::Key_Return);
+        EXPECT_EQ(dialog->parentWidget(), &window());
+        QTest::keyClick(dialog, key);
+    };
+    once_started([answer] {
+        answer(Qt::Key_Escape);
+        QTimer::singleShot(0, [answer] { answer(Qt::Key_Return); });
     });
-    EXPECT_THAT(console(), StartsWith("abcd\n"));
+    EXPECT_THAT(console(), StartsWith("cancel abcd\n"));
 }
 
 TEST_F(ScriptWindows, TheProgramRunsABotFromItsFirstFrameToItsExitCode) {

@@ -14,6 +14,7 @@
 #include "frontend/open_movie.h"
 #include "frontend/script/script_window.h"
 #include "frontend/widgets/qt_text.h"
+#include "host/desktop/desktop_dialogs.h"
 #include "media/directories.h"
 #include "media/recent_list.h"
 #include "script/script.h"
@@ -200,6 +201,12 @@ void gui_connect_scripts() {
     script_hooks.started = tell_window<&ScriptWindow::script_started>;
     script_hooks.stopped = tell_window<&ScriptWindow::script_stopped>;
     script_hooks.busy_changed = tell_window<&ScriptWindow::show_busy>;
+    script_hooks.ask = [](int id, const std::string& text, const std::string& caption,
+                          MessageIcon icon, MessageButtons buttons) {
+        ScriptWindow* const window = window_of(id);
+        return window ? desktop_ask(*window, host().audio, text, caption, icon, buttons)
+                      : host().dialogs.ask(text, caption, icon, buttons);
+    };
     script_hooks.prompt = [](int id, const ScriptPrompt& prompt) {
         return PromptDialog(prompt, window_of(id)).ask();
     };

@@ -54,14 +54,26 @@ std::optional<Path> chosen_path(const QFileDialog& dialog) {
     return QFile::encodeName(paths.constFirst()).toStdString();
 }
 
+int run_dialog(QDialog& dialog, Audio& audio, const std::string& title) {
+    const DialogCount counted;
+    audio.clear();
+    dialog.setWindowTitle(QString::fromStdString(title));
+    return dialog.exec();
+}
+
 } // namespace
+
+Answer desktop_ask(QWidget& owner, Audio& audio, const std::string& text,
+                   const std::string& caption, MessageIcon icon, MessageButtons buttons) {
+    QMessageBox box(icon_of(icon), {}, QString::fromStdString(text), buttons_of(buttons), &owner);
+    // The text may quote a file's name or contents, which must not be taken for markup.
+    box.setTextFormat(Qt::PlainText);
+    return answer_of(run_dialog(box, audio, caption));
+}
 
 Answer DesktopDialogs::ask(const std::string& text, const std::string& caption, MessageIcon icon,
                            MessageButtons buttons) {
-    QMessageBox box(icon_of(icon), {}, QString::fromStdString(text), buttons_of(buttons), owner());
-    // The text may quote a file's name or contents, which must not be taken for markup.
-    box.setTextFormat(Qt::PlainText);
-    return answer_of(run(box, caption));
+    return desktop_ask(*owner(), audio_, text, caption, icon, buttons);
 }
 
 std::optional<Path> DesktopDialogs::ask_open_file(const FileRequest& request) {
@@ -119,10 +131,7 @@ QWidget* DesktopDialogs::owner() const {
 }
 
 int DesktopDialogs::run(QDialog& dialog, const std::string& title) {
-    const DialogCount counted;
-    audio_.clear();
-    dialog.setWindowTitle(QString::fromStdString(title));
-    return dialog.exec();
+    return run_dialog(dialog, audio_, title);
 }
 
 std::optional<Path> DesktopDialogs::ask_file(const FileRequest& request, bool saving) {

@@ -9,6 +9,10 @@ class QWidget;
 
 namespace kesh {
 
+// A message box over a window of the front end's own choosing.
+Answer desktop_ask(QWidget& owner, Audio& audio, const std::string& text,
+                   const std::string& caption, MessageIcon icon, MessageButtons buttons);
+
 class DesktopDialogs : public Dialogs {
 public:
     DesktopDialogs(QWidget& window, Audio& audio) : window_(window), audio_(audio) {}

@@ -168,8 +168,8 @@ int script_message_box(lua_State* lua, const char* default_type, const char* def
     const std::string message = script_args_to_string(lua, 1, 1);
     const BoxType type = choose_row(box_types, lua, 2, default_type);
     const BoxIcon icon = choose_row(box_icons, lua, 3, default_icon);
-    return script_return(
-        lua, answer_text(host().dialogs.ask(message, icon.caption, icon.icon, type.buttons)));
+    return script_return(lua, answer_text(script_hooks.ask(script_of(lua).id, message, icon.caption,
+                                                           icon.icon, type.buttons)));
 }
 
 } // namespace kesh
