@@ -6,10 +6,13 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QTest>
+#include <QTreeWidget>
 
 #include "base/ini.h"
 #include "frontend/application_test.h"
@@ -17,6 +20,7 @@
 #include "media/capture/avi.h"
 #include "media/directories.h"
 #include "platform/frames/pacing.h"
+#include "platform/input/hotkey_table.h"
 #include "platform/video/effects.h"
 #include "platform/video/idle_screens.h"
 #include "platform/video/osd.h"
@@ -182,6 +186,42 @@ TEST_F(SettingsDialogs, InputSettingsStoreThePadsWithOkOnly) {
         dialog.close();
     });
     EXPECT_EQ(io_pad(1).type, 0U);
+}
+
+// The lines wait for their keys one after the other, from the top of the list down.
+TEST_F(SettingsDialogs, ReassignTakesAKeyForEachSelectedHotkeyInTurn) {
+    constexpr int recent_rom = 7;
+    constexpr int recent_movie = 8;
+    ASSERT_EQ(hotkey_table[recent_rom].name, std::string_view("Open Most Recent ROM"));
+    ASSERT_EQ(hotkey_table[recent_movie].name, std::string_view("Open Most Recent Movie"));
+    with_dialog(input_options, [&](QWidget& dialog) {
+        auto& list = *dialog.findChild<QTreeWidget*>();
+        list.topLevelItem(recent_movie)->setSelected(true);
+        list.topLevelItem(recent_rom)->setSelected(true);
+        const auto setting = [&] {
+            for (QLabel* const label : dialog.findChildren<QLabel*>()) {
+                if (label->text().startsWith("SETTING KEY: "))
+                    return label->text().toStdString();
+            }
+            return std::string();
+        };
+        find_button<QPushButton>(dialog, "Reassign...").click();
+        for (const auto& [row, key] :
+             {std::pair{recent_rom, Qt::Key_Q}, {recent_movie, Qt::Key_W}}) {
+            const std::string asking = "SETTING KEY: " + std::string(hotkey_table[row].name);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return setting() == asking; })) << asking;
+            // The wait takes the keyboard once the events before it are done, and the key is held
+            // until the wait has seen it, as a finger would be.
+            QTest::qWait(50);
+            QTest::keyPress(QApplication::focusWidget(), key);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return hotkey_table[row].key.virtual_key != 0; }));
+            QTest::keyRelease(QApplication::focusWidget(), key);
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return setting().empty(); }));
+        dialog.close();
+    });
+    EXPECT_EQ(hotkey_table[recent_rom].key.virtual_key, u32{'Q'});
+    EXPECT_EQ(hotkey_table[recent_movie].key.virtual_key, u32{'W'});
 }
 
 TEST_F(SettingsDialogs, AFileChangeProposesItsDefaultNameAndOkStoresTheChoice) {

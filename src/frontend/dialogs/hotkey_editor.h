@@ -1,6 +1,8 @@
 // The list of hotkeys in Input Settings, with its buttons. Changes take effect at once.
 #pragma once
 
+#include <vector>
+
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -18,6 +20,7 @@ private:
     void show_keys();
     void enable_buttons();
     void reassign();
+    void reassign_in_turn(std::vector<int> rows);
     void edit(HotkeyEdit edit);
 
     QTreeWidget* list_;
