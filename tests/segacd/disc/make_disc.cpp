@@ -111,33 +111,26 @@ int main(int argc, char** argv) {
     write_file(folder + "/all.bin", all);
 
     const std::size_t data_blocks = iso.size() / data_size;
+    const std::string mp3_track = "FILE \"track03.mp3\" MP3\n"
+                                  "  TRACK 03 AUDIO\n"
+                                  "    INDEX 01 00:00:00\n";
+    // The data track in a file of its own, and each audio track in one of its own.
+    const auto split_sheet = [&](const std::string& image, const std::string& mode) {
+        return "FILE \"" + image + "\" BINARY\n" + "  TRACK 01 " + mode +
+               "\n"
+               "    INDEX 01 00:00:00\n"
+               "FILE \"track02.bin\" BINARY\n"
+               "  TRACK 02 AUDIO\n"
+               "    INDEX 01 00:00:00\n" +
+               mp3_track;
+    };
     write_text(folder + "/all.cue", "FILE \"all.bin\" BINARY\n"
                                     "  TRACK 01 MODE1/2352\n"
                                     "    INDEX 01 00:00:00\n"
                                     "  TRACK 02 AUDIO\n"
                                     "    INDEX 01 " +
-                                        msf(data_blocks) +
-                                        "\n"
-                                        "FILE \"track03.mp3\" MP3\n"
-                                        "  TRACK 03 AUDIO\n"
-                                        "    INDEX 01 00:00:00\n");
-    write_text(folder + "/split.cue", "FILE \"disc.bin\" BINARY\n"
-                                      "  TRACK 01 MODE1/2352\n"
-                                      "    INDEX 01 00:00:00\n"
-                                      "FILE \"track02.bin\" BINARY\n"
-                                      "  TRACK 02 AUDIO\n"
-                                      "    INDEX 01 00:00:00\n"
-                                      "FILE \"track03.mp3\" MP3\n"
-                                      "  TRACK 03 AUDIO\n"
-                                      "    INDEX 01 00:00:00\n");
-    write_text(folder + "/busy.cue", "FILE \"busy.iso\" BINARY\n"
-                                     "  TRACK 01 MODE1/2048\n"
-                                     "    INDEX 01 00:00:00\n"
-                                     "FILE \"track02.bin\" BINARY\n"
-                                     "  TRACK 02 AUDIO\n"
-                                     "    INDEX 01 00:00:00\n"
-                                     "FILE \"track03.mp3\" MP3\n"
-                                     "  TRACK 03 AUDIO\n"
-                                     "    INDEX 01 00:00:00\n");
+                                        msf(data_blocks) + "\n" + mp3_track);
+    write_text(folder + "/split.cue", split_sheet("disc.bin", "MODE1/2352"));
+    write_text(folder + "/busy.cue", split_sheet("busy.iso", "MODE1/2048"));
     return 0;
 }
