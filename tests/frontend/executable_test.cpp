@@ -13,6 +13,7 @@
 #include "base/text.h"
 #include "demo/demo_ram.h"
 #include "support/files.h"
+#include "support/kesh_process.h"
 
 namespace kesh {
 namespace {
@@ -24,38 +25,26 @@ constexpr int patience_ms = 60'000;
 
 class Executable : public testing::Test {
 protected:
-    void SetUp() override {
-        server_.start("Xvfb", {"-displayfd", "1", "-noreset", "-screen", "0", "1024x768x24"});
-        while (!server_.canReadLine())
-            ASSERT_TRUE(server_.waitForReadyRead(patience_ms)) << "Xvfb doesn't start";
-        display_ = ":" + server_.readLine().trimmed().toStdString();
-    }
-
     void TearDown() override {
-        for (QProcess* const process : {&kesh_, &server_}) {
-            process->terminate();
-            process->waitForFinished(patience_ms);
-        }
+        kesh_.terminate();
+        kesh_.waitForFinished(patience_ms);
     }
 
     void start(const QStringList& arguments) {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("DISPLAY", display_.c_str());
-        environment.insert("QT_QPA_PLATFORM", "xcb");
-        environment.insert("SDL_AUDIODRIVER", "disk");
-        environment.insert("SDL_DISKAUDIOFILE", "sound.raw");
-        // Without an address, Qt would start a bus of its own.
-        environment.insert("DBUS_SESSION_BUS_ADDRESS", "disabled:");
-        kesh_.setProcessEnvironment(environment);
-        kesh_.setWorkingDirectory(directory.path().c_str());
-        kesh_.setProcessChannelMode(QProcess::ForwardedChannels);
-        kesh_.start(KESH_EXECUTABLE, arguments);
-        ASSERT_TRUE(kesh_.waitForStarted(patience_ms));
+        ASSERT_TRUE(test::kesh_start(kesh_,
+                                     {.directory = directory.path(),
+                                      .arguments = arguments,
+                                      .variables = {{"DISPLAY", server_.display().c_str()},
+                                                    {"QT_QPA_PLATFORM", "xcb"},
+                                                    {"SDL_AUDIODRIVER", "disk"},
+                                                    {"SDL_DISKAUDIOFILE", "sound.raw"},
+                                                    // Without an address, Qt would start a bus of
+                                                    // its own.
+                                                    {"DBUS_SESSION_BUS_ADDRESS", "disabled:"}}},
+                                     patience_ms));
     }
 
-    std::string xdotool(const std::string& arguments) const {
-        return test::run_tool("DISPLAY=" + display_ + " timeout 60 xdotool " + arguments);
-    }
+    std::string xdotool(const std::string& arguments) const { return server_.xdotool(arguments); }
 
     // Waits for it to be shown.
     std::string window(const std::string& title) const {
@@ -76,7 +65,7 @@ protected:
 
     // What a window manager sends for the close button.
     void click_close(const std::string& window_id) const {
-        xcb_connection_t* const connection = xcb_connect(display_.c_str(), nullptr);
+        xcb_connection_t* const connection = xcb_connect(server_.display().c_str(), nullptr);
         const auto atom = [&](const char* name) {
             const std::unique_ptr<xcb_intern_atom_reply_t, void (*)(void*)> reply(
                 xcb_intern_atom_reply(
@@ -110,8 +99,7 @@ protected:
     const QString demo = test::fixture_path("demo.bin").c_str();
 
 private:
-    std::string display_;
-    QProcess server_;
+    test::XServer server_{"1024x768x24", patience_ms};
     QProcess kesh_;
 };
 

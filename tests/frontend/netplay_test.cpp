@@ -9,6 +9,7 @@
 #include "base/text.h"
 #include "demo/demo_ram.h"
 #include "support/files.h"
+#include "support/kesh_process.h"
 
 namespace kesh {
 namespace {
@@ -31,38 +32,25 @@ end))";
 class Player {
 public:
     Player() {
-        server_.start("Xvfb", {"-displayfd", "1", "-noreset", "-screen", "0", "800x600x24"});
-        while (!server_.canReadLine()) {
-            if (!server_.waitForReadyRead(patience_ms))
-                throw std::runtime_error("Xvfb doesn't start");
-        }
-        display_ = ":" + server_.readLine().trimmed().toStdString();
         directory.write("demo.bin", test::fixture("demo.bin"));
         directory.write("dump.lua", dump_script);
-
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("DISPLAY", display_.c_str());
-        environment.insert("QT_QPA_PLATFORM", "xcb");
-        environment.insert("SDL_AUDIODRIVER", "dummy");
-        environment.insert("DBUS_SESSION_BUS_ADDRESS", "disabled:");
-        kesh_.setProcessEnvironment(environment);
-        kesh_.setWorkingDirectory(directory.path().c_str());
-        kesh_.setProcessChannelMode(QProcess::ForwardedChannels);
-        kesh_.start(KESH_EXECUTABLE, {"-lua", "dump.lua"});
-        kesh_.waitForStarted(patience_ms);
+        test::kesh_start(kesh_,
+                         {.directory = directory.path(),
+                          .arguments = {"-lua", "dump.lua"},
+                          .variables = {{"DISPLAY", server_.display().c_str()},
+                                        {"QT_QPA_PLATFORM", "xcb"},
+                                        {"SDL_AUDIODRIVER", "dummy"},
+                                        {"DBUS_SESSION_BUS_ADDRESS", "disabled:"}}},
+                         patience_ms);
     }
 
     ~Player() {
         // Kesh would ask whether to leave the game, so it isn't asked.
         kesh_.kill();
         kesh_.waitForFinished(patience_ms);
-        server_.terminate();
-        server_.waitForFinished(patience_ms);
     }
 
-    std::string xdotool(const std::string& arguments) const {
-        return test::run_tool("DISPLAY=" + display_ + " timeout 60 xdotool " + arguments);
-    }
+    std::string xdotool(const std::string& arguments) const { return server_.xdotool(arguments); }
 
     // Waits for it to be shown, and gives it the keyboard.
     std::string focus(const std::string& title) const {
@@ -81,9 +69,8 @@ public:
     test::ScratchDirectory directory;
 
 private:
-    QProcess server_;
+    test::XServer server_{"800x600x24", patience_ms};
     QProcess kesh_;
-    std::string display_;
 };
 
 // False when either has ended, or it takes too long.

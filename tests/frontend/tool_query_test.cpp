@@ -13,6 +13,7 @@
 #include "demo/demo_ram.h"
 #include "frontend/tool_query.h"
 #include "support/files.h"
+#include "support/kesh_process.h"
 
 namespace kesh {
 namespace {
@@ -33,15 +34,13 @@ protected:
         runtime_ = directory / "runtime";
         std::filesystem::create_directories(runtime_);
         chmod(runtime_.c_str(), runtime_mode);
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("QT_QPA_PLATFORM", "offscreen");
-        environment.insert("SDL_AUDIODRIVER", "dummy");
-        environment.insert("XDG_RUNTIME_DIR", runtime_.c_str());
-        kesh_.setProcessEnvironment(environment);
-        kesh_.setWorkingDirectory(directory.path().c_str());
-        kesh_.setProcessChannelMode(QProcess::ForwardedChannels);
-        kesh_.start(KESH_EXECUTABLE, {demo_.c_str()});
-        ASSERT_TRUE(kesh_.waitForStarted(patience_ms));
+        ASSERT_TRUE(test::kesh_start(kesh_,
+                                     {.directory = directory.path(),
+                                      .arguments = {demo_.c_str()},
+                                      .variables = {{"QT_QPA_PLATFORM", "offscreen"},
+                                                    {"SDL_AUDIODRIVER", "dummy"},
+                                                    {"XDG_RUNTIME_DIR", runtime_.c_str()}}},
+                                     patience_ms));
     }
 
     Path socket_path() const {

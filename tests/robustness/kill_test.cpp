@@ -13,6 +13,7 @@
 #include "media/state_image.h"
 #include "robustness/mutation.h"
 #include "support/game_folder.h"
+#include "support/kesh_process.h"
 
 namespace kesh::test {
 namespace {
@@ -61,16 +62,15 @@ protected:
     // it had a second before the kill, or fewer where a load has cut it since.
     std::optional<u32> run_and_kill(std::mt19937& random) {
         QProcess kesh;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("QT_QPA_PLATFORM", "offscreen");
-        environment.insert("SDL_AUDIODRIVER", "dummy");
-        environment.insert("DBUS_SESSION_BUS_ADDRESS", "disabled:");
-        kesh.setProcessEnvironment(environment);
-        kesh.setWorkingDirectory(folder.path().c_str());
-        kesh.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        kesh.start(KESH_EXECUTABLE,
-                   {"demo.bin", "-play", "run.kmv", "-readwrite", "1", "-lua", "record.lua"});
-        EXPECT_TRUE(kesh.waitForStarted(patience_ms));
+        EXPECT_TRUE(test::kesh_start(
+            kesh,
+            {.directory = folder.path(),
+             .arguments = {"demo.bin", "-play", "run.kmv", "-readwrite", "1", "-lua", "record.lua"},
+             .variables = {{"QT_QPA_PLATFORM", "offscreen"},
+                           {"SDL_AUDIODRIVER", "dummy"},
+                           {"DBUS_SESSION_BUS_ADDRESS", "disabled:"}},
+             .channels = QProcess::ForwardedErrorChannel},
+            patience_ms));
 
         std::vector<std::pair<Clock::time_point, u32>> reported;
         const Clock::time_point patience = Clock::now() + std::chrono::milliseconds(patience_ms);
