@@ -1,6 +1,7 @@
 #include "frontend/application_test.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include <QMenuBar>
 #include <QMessageBox>
@@ -27,20 +28,20 @@ bool reads(const std::string& label, std::string_view text) {
 
 } // namespace
 
-ApplicationTest::ApplicationTest() {
+ApplicationRig::ApplicationRig() {
     start_offscreen();
     start();
 }
 
-ApplicationTest::~ApplicationTest() {
+ApplicationRig::~ApplicationRig() {
     close();
 }
 
-void ApplicationTest::close() {
+void ApplicationRig::close() {
     application_.reset();
 }
 
-void ApplicationTest::start() {
+void ApplicationRig::start() {
     // What a new process would have, and reading the configuration doesn't restore.
     hotkey_table = hotkey_defaults;
     splice_frame = 0;
@@ -51,29 +52,30 @@ void ApplicationTest::start() {
     gui_process_messages();
 }
 
-void ApplicationTest::restart_with(std::string_view config) {
+void ApplicationRig::restart_with(std::string_view config) {
     close();
     directory.write("Kesh.cfg", config);
     start();
 }
 
-void ApplicationTest::open_demo() {
-    ASSERT_TRUE(gui_open_rom(directory.write("demo.bin", fixture("demo.bin")).native()));
+void ApplicationRig::open_demo() {
+    if (!gui_open_rom(directory.write("demo.bin", fixture("demo.bin")).native()))
+        throw std::runtime_error("Cannot open the demo");
 }
 
-void ApplicationTest::run(CommandId command) {
+void ApplicationRig::run(CommandId command) {
     command_post(command);
     gui_process_messages();
 }
 
-void ApplicationTest::advance(int frames) {
+void ApplicationRig::advance(int frames) {
     for (int frame = 0; frame < frames; ++frame) {
         gui_process_messages();
         video_run_single_frame();
     }
 }
 
-bool ApplicationTest::choose(std::initializer_list<std::string_view> path) {
+bool ApplicationRig::choose(std::initializer_list<std::string_view> path) {
     QList<QAction*> actions = main_window().menuBar()->actions();
     QAction* chosen = nullptr;
     for (const std::string_view text : path) {
@@ -94,7 +96,7 @@ bool ApplicationTest::choose(std::initializer_list<std::string_view> path) {
     return true;
 }
 
-std::optional<MenuItem> ApplicationTest::find_item(std::initializer_list<std::string_view> path) {
+std::optional<MenuItem> ApplicationRig::find_item(std::initializer_list<std::string_view> path) {
     MenuItem item{.items = menu_visible(menu_main())};
     for (const std::string_view text : path) {
         const auto found = std::ranges::find_if(
@@ -106,7 +108,7 @@ std::optional<MenuItem> ApplicationTest::find_item(std::initializer_list<std::st
     return item;
 }
 
-void ApplicationTest::expect_message(std::string& text) {
+void ApplicationRig::expect_message(std::string& text) {
     on_next_dialog([&text](QWidget& dialog) {
         if (const auto* const box = qobject_cast<QMessageBox*>(&dialog))
             text = box->text().toStdString();

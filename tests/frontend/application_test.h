@@ -14,10 +14,10 @@ namespace kesh::test {
 
 // Kesh starts with every setting at its default, and with no game. Frames run only when a test runs
 // them: with `advance`, or paced by the real clock with `gui_run_pass`.
-class ApplicationTest : public testing::Test {
+class ApplicationRig {
 protected:
-    ApplicationTest();
-    ~ApplicationTest() override;
+    ApplicationRig();
+    ~ApplicationRig();
 
     // Closing writes Kesh.cfg. `restart_with` replaces that before Kesh starts again.
     void close();
@@ -45,5 +45,7 @@ protected:
 private:
     std::unique_ptr<Application> application_;
 };
+
+class ApplicationTest : public testing::Test, public ApplicationRig {};
 
 } // namespace kesh::test
