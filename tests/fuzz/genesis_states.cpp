@@ -1,0 +1,36 @@
+// Genesis states, with the movie input that they carry: loaded while the movie that they were saved
+// in is open, read-only, where the input is compared, and then writable, where it is taken.
+#include "fuzz/fuzz_reader.h"
+#include "media/movie/movie.h"
+#include "support/readers.h"
+
+namespace kesh::test {
+namespace {
+
+class GenesisStates : public FuzzReader, ReaderRig {
+public:
+    std::vector<Seed> seeds() const override { return {{"game.qst", good_}}; }
+
+    void read(ByteView input) override {
+        for (const bool read_only : {true, false}) {
+            // Opening the movie restarts the game; a writable one may take the state's input.
+            movie_close();
+            write("run.kmv", movie_);
+            require(movie_play({.path = "run.kmv", .read_only = read_only}));
+            load_state(write("game.qst", input));
+        }
+        movie_close();
+    }
+
+private:
+    const Bytes good_ = make_genesis_state();
+    const Bytes movie_ = contents(path() / "run.kmv");
+};
+
+} // namespace
+
+std::unique_ptr<FuzzReader> make_fuzz_reader() {
+    return std::make_unique<GenesisStates>();
+}
+
+} // namespace kesh::test
