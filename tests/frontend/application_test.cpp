@@ -42,14 +42,17 @@ void ApplicationRig::close() {
 }
 
 void ApplicationRig::start() {
-    // What a new process would have, and reading the configuration doesn't restore.
+    forget_unconfigured();
+    application_ = std::make_unique<Application>(directory.path());
+    gui_process_messages();
+}
+
+void ApplicationRig::forget_unconfigured() {
     hotkey_table = hotkey_defaults;
     splice_frame = 0;
     movie_record_players = movie_all_players;
     video_paused = video_slow_mode = video_fast_forward_toggle = false;
     video_seek_target = 0;
-    application_ = std::make_unique<Application>(directory.path());
-    gui_process_messages();
 }
 
 void ApplicationRig::restart_with(std::string_view config) {

@@ -23,6 +23,8 @@ protected:
     void close();
     void start();
     void restart_with(std::string_view config);
+    // Puts back what a new process would have, and reading the configuration doesn't restore.
+    static void forget_unconfigured();
 
     // Copies the demo cartridge into the directory as "demo.bin", and opens it.
     void open_demo();

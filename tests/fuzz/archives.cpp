@@ -9,10 +9,10 @@ namespace {
 class Archives : public FuzzReader, ReaderRig {
 public:
     Archives() {
-        made_.write("game.bin", demo);
+        write("made/game.bin", demo);
         for (const std::string_view command :
              {"7z a -bso0 game.zip game.bin", "7z a -bso0 game.7z game.bin", "gzip -k game.bin"})
-            run_tool("cd " + made_.path().string() + " && " + std::string(command));
+            run_tool("cd " + made_.string() + " && " + std::string(command));
     }
 
     std::vector<Seed> seeds() const override {
@@ -27,8 +27,10 @@ public:
         load_rom(write("game.zip", input));
     }
 
+    const Path& folder() const override { return path(); }
+
 private:
-    ScratchDirectory made_;
+    const Path made_ = path() / "made";
 };
 
 } // namespace

@@ -29,10 +29,13 @@ public:
     }
 
     void read(ByteView input) override {
+        forget_unconfigured();
         static_cast<void>(config_load(directory / "good.cfg", "good.cfg"));
         static_cast<void>(config_load(directory.write("other.cfg", input), "other.cfg"));
         advance(3);
     }
+
+    const Path& folder() const override { return directory.path(); }
 
 private:
     static void require_written(const Status& status) {

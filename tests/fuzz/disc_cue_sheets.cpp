@@ -16,6 +16,8 @@ public:
         open_disc(folder_.write("game.cue", input));
     }
 
+    const Path& folder() const override { return folder_.path(); }
+
 private:
     ScratchDirectory folder_;
     const std::string_view sheet_ = write_disc_tracks(folder_);

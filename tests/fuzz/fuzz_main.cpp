@@ -45,8 +45,10 @@ void allow_seed_lengths(int& argc, char**& argv) {
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     reader = kesh::test::make_fuzz_reader().release();
-    // Ending as a test does takes the scratch directory away.
-    std::atexit([] { delete reader; });
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(reader->folder(), ignored);
+    });
     if (const char* const seeds = std::getenv("KESH_FUZZ_SEEDS")) {
         write_seeds(seeds);
         std::exit(0);

@@ -23,6 +23,10 @@ public:
 
     // Puts the machine back as it was made, and reads the input as the file.
     virtual void read(ByteView input) = 0;
+
+    // Where the files are made, which is removed when the fuzzer ends. Nothing else is taken down
+    // then: Qt may have ended before.
+    virtual const Path& folder() const = 0;
 };
 
 // Each target's own, made once when the fuzzer starts.

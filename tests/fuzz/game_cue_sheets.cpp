@@ -17,6 +17,8 @@ public:
         load_rom(write("game.cue", input));
     }
 
+    const Path& folder() const override { return path(); }
+
 private:
     const Bytes good_ = make_game_disc();
 };

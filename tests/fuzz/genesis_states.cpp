@@ -22,6 +22,8 @@ public:
         movie_close();
     }
 
+    const Path& folder() const override { return path(); }
+
 private:
     const Bytes good_ = make_genesis_state();
     const Bytes movie_ = contents(path() / "run.kmv");

@@ -12,6 +12,8 @@ public:
 
     void read(ByteView input) override { play_gym(write("game.gym", input)); }
 
+    const Path& folder() const override { return path(); }
+
 private:
     Override<bool> enabled_{sound_enabled, true};
     const Bytes good_ = make_gym();

@@ -22,6 +22,8 @@ public:
         write("Logs/hook_log.txt", input);
         log_hooks();
     }
+
+    const Path& folder() const override { return path(); }
 };
 
 } // namespace

@@ -18,6 +18,8 @@ public:
         write("game.ips", input);
         load_rom(path() / "game.bin");
     }
+
+    const Path& folder() const override { return path(); }
 };
 
 } // namespace

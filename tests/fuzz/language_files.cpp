@@ -22,6 +22,8 @@ public:
         require(state_load(path() / "start.qst"));
         switch_languages(write("language.dat", input));
     }
+
+    const Path& folder() const override { return path(); }
 };
 
 } // namespace

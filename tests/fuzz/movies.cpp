@@ -15,6 +15,8 @@ public:
             play_movie(write("run.kmv", input), read_only);
     }
 
+    const Path& folder() const override { return path(); }
+
 private:
     const Bytes good_ = make_movie();
 };

@@ -17,6 +17,8 @@ public:
         write("game.pat", input);
         apply_patch_list();
     }
+
+    const Path& folder() const override { return path(); }
 };
 
 } // namespace

@@ -1,4 +1,5 @@
-// Cartridge images, plain, SMD or 32X: each is known by its contents, as the program knows it.
+// Cartridge images, plain, SMD or 32X: each is opened as the program knows it by its contents, and
+// then as a 32X game, as the 32X filter of the Open ROM dialog has it opened.
 #include "fuzz/fuzz_reader.h"
 #include "media/game.h"
 #include "support/readers.h"
@@ -15,11 +16,17 @@ public:
     }
 
     void read(ByteView input) override {
-        // Closing the last game may have written battery RAM that this one would find.
-        rom_free();
-        std::filesystem::remove(path() / "game.srm");
-        load_rom(write("game.bin", input));
+        for (const std::optional<SystemMode> mode :
+             {std::optional<SystemMode>(), {SystemMode::sega32x}}) {
+            // Closing the last game may have written battery RAM that this one would find.
+            rom_free();
+            std::filesystem::remove(path() / "game.srm");
+            const Path file = write("game.bin", input);
+            mode ? load_rom_as(file, *mode) : load_rom(file);
+        }
     }
+
+    const Path& folder() const override { return path(); }
 };
 
 } // namespace

@@ -26,6 +26,8 @@ public:
         }
     }
 
+    const Path& folder() const override { return path(); }
+
 private:
     const std::vector<ScriptData> files_ = make_script_data();
 };

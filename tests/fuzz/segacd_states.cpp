@@ -17,6 +17,8 @@ public:
         load_state(write("game.qst", input));
     }
 
+    const Path& folder() const override { return path(); }
+
 private:
     const Bytes good_ = make_segacd_state();
 };

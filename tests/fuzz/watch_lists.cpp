@@ -19,6 +19,8 @@ public:
         require(state_load(path() / "start.qst"));
         load_watches(write("game.wch", input));
     }
+
+    const Path& folder() const override { return path(); }
 };
 
 } // namespace

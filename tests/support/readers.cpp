@@ -61,6 +61,10 @@ bool load_rom(const Path& file) {
     return runs(rom_load(file.native()));
 }
 
+bool load_rom_as(const Path& file, SystemMode mode) {
+    return runs(rom_load(file.native(), mode));
+}
+
 bool load_state(const Path& file) {
     return runs(state_load(file));
 }

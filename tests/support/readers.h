@@ -2,6 +2,7 @@
 // they start from: for the robustness round and the fuzz targets alike.
 #pragma once
 
+#include "machine/system.h"
 #include "media/directories.h"
 #include "support/script_rig.h"
 
@@ -16,6 +17,8 @@ bool runs(const Status& status);
 // Each of these reads the file as the program does, runs a few frames with what it took, and tells
 // whether it took it.
 bool load_rom(const Path& file);
+// As when the user chooses the machine's own filter in the Open ROM dialog.
+bool load_rom_as(const Path& file, SystemMode mode);
 bool load_state(const Path& file);
 // The movie is closed again after its frames.
 bool play_movie(const Path& file, bool read_only);
