@@ -90,6 +90,7 @@ bool open_disc(const Path& file) {
 }
 
 bool apply_patch_list() {
+    const u32 cartridge = rom_crc32();
     cheat_load_pat();
     std::vector<PatchCode> active = patch_codes();
     for (PatchCode& code : active)
@@ -98,6 +99,8 @@ bool apply_patch_list() {
     const bool read = !patch_codes().empty();
     run_movie_frames(frames_after_reading);
     cheat_set_codes({});
+    if (rom_crc32() != cartridge)
+        throw std::runtime_error("The cartridge stayed patched after its codes were taken away");
     return read;
 }
 

@@ -28,7 +28,8 @@ bool load_watches(const Path& file);
 bool open_disc(const Path& file);
 void reset_drive();
 
-// The running game's patch list, every code made active, then all taken away again.
+// The running game's patch list, every code made active, then all taken away again, which must
+// leave the cartridge as it was.
 bool apply_patch_list();
 // Switches to every language of the file in turn, saving a state in each.
 bool switch_languages(const Path& file);
