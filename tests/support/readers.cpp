@@ -19,6 +19,7 @@
 #include "tools/patch/table.h"
 #include "tools/ram_watch/files.h"
 #include "tools/ram_watch/format.h"
+#include "tools/ram_watch/list.h"
 #include "tools/trace/trace_log.h"
 
 namespace kesh::test {
@@ -78,7 +79,20 @@ bool play_movie(const Path& file, bool read_only) {
 bool load_watches(const Path& file) {
     const bool loaded = ramwatch_load(file, WatchLoad::replace);
     run_movie_frames(frames_after_reading);
-    return loaded;
+    if (!loaded)
+        return false;
+    // Saved as the list is saved and read again, it must come back the same.
+    const auto described = [] {
+        std::vector<RamWatchEntry> entries = ramwatch_entries();
+        for (RamWatchEntry& entry : entries)
+            entry.value = 0;
+        return entries;
+    };
+    const std::vector<RamWatchEntry> entries = described();
+    require(file_replace(file, ramwatch_format(system_mode.value_or(SystemMode::genesis), entries)));
+    if (!ramwatch_load(file, WatchLoad::replace) || described() != entries)
+        throw std::runtime_error("The watch list came back changed after it was saved");
+    return true;
 }
 
 bool open_disc(const Path& file) {

@@ -22,6 +22,7 @@ bool load_rom_as(const Path& file, SystemMode mode);
 bool load_state(const Path& file);
 // The movie is closed again after its frames.
 bool play_movie(const Path& file, bool read_only);
+// A watch list is also saved and read again, which must give the same list.
 bool load_watches(const Path& file);
 // Opens and reads the disc's sectors around each track's start, as the drive does while it plays
 // or reads, and closes it again. The drive must have been reset.
