@@ -1,7 +1,12 @@
 // What libFuzzer calls. With KESH_FUZZ_SEEDS naming a directory, a target writes its seeds there
 // and ends instead.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "fuzz/fuzz_reader.h"
 #include "support/files.h"
