@@ -2,14 +2,31 @@
 // it takes must run; what it refuses must change nothing.
 #include <gtest/gtest.h>
 
+#include "32x/sys32x.h"
 #include "base/text.h"
+#include "media/movie/header.h"
 #include "media/movie/movie.h"
+#include "media/state_image.h"
 #include "platform/audio/sound_output.h"
 #include "robustness/mutation.h"
 #include "support/readers.h"
 
 namespace kesh::test {
 namespace {
+
+// A state's numbers, as the check of the running machine reads them.
+MutationCase with_state_fields(MutationCase test_case) {
+    const auto check = [](ByteView file) { return static_cast<bool>(state_check_image(file)); };
+    test_case.fields = stored_fields(test_case.good, check);
+    test_case.check = check;
+    return test_case;
+}
+
+MutationCase with_text_fields(MutationCase test_case) {
+    test_case.fields = text_fields(test_case.good);
+    test_case.text = true;
+    return test_case;
+}
 
 class Readers : public testing::Test, public ReaderRig {
 protected:
@@ -54,16 +71,39 @@ TEST_F(Readers, GenesisStatesAndTheirMovieInput) {
     for (const bool read_only : {true, false}) {
         require(movie_play({.path = "run.kmv", .read_only = read_only}));
         const std::set<Path> rerecorded = read_only ? std::set<Path>() : std::set<Path>{"run.kmv"};
-        feed({"game.qst", good, load_state, rerecorded});
+        feed(with_state_fields({"game.qst", good, load_state, rerecorded}));
     }
 }
 
+// Saved without a movie, it leaves a gap when its frame lies past the end of a writable one.
+TEST_F(Readers, GenesisStatesWithoutInput) {
+    const Bytes good = make_bare_genesis_state(30);
+    record_demo(20);
+    // Nearly five hours of frames, and as many again that the movie may have had before.
+    constexpr u64 longest_gap = 1 << 20;
+    feed(with_state_fields({"game.qst",
+                            good,
+                            [this](const Path& file) {
+                                const bool loaded = load_state(file);
+                                EXPECT_LE(std::filesystem::file_size(path() / "run.kmv"),
+                                          2 * longest_gap * movie_frame_size);
+                                return loaded;
+                            },
+                            {"run.kmv"}}));
+}
+
 TEST_F(Readers, Sega32xStates) {
-    feed({"game.qst", make_32x_state(), load_state});
+    feed(with_state_fields({"game.qst", make_32x_state(), [](const Path& file) {
+                                const bool loaded = load_state(file);
+                                // Ten times the SH-2's 1463.8 cycles a line, at the highest speed.
+                                EXPECT_LE(sys32x_regs.master.line_cycles, 14638U);
+                                EXPECT_LE(sys32x_regs.slave.line_cycles, 14638U);
+                                return loaded;
+                            }}));
 }
 
 TEST_F(Readers, SegaCdStates) {
-    feed({"game.qst", make_segacd_state(), load_state});
+    feed(with_state_fields({"game.qst", make_segacd_state(), load_state}));
 }
 
 TEST_F(Readers, CueSheetsOfAGame) {
@@ -73,8 +113,17 @@ TEST_F(Readers, CueSheetsOfAGame) {
 
 TEST_F(Readers, Movies) {
     const Bytes good = make_movie();
-    for (const bool read_only : {true, false})
-        feed({"run.kmv", good, [&](const Path& file) { return play_movie(file, read_only); }});
+    const auto check = [](ByteView file) {
+        return static_cast<bool>(movie_decode_header(file, "run.kmv", false));
+    };
+    for (const bool read_only : {true, false}) {
+        feed({"run.kmv",
+              good,
+              [&](const Path& file) { return play_movie(file, read_only); },
+              {},
+              stored_fields(good, check),
+              check});
+    }
 }
 
 TEST_F(Readers, ScriptData) {
@@ -89,14 +138,17 @@ TEST_F(Readers, GymFiles) {
     feed({"game.gym", make_gym(), [&](const Path& file) { return play_gym(file); }});
 }
 
+// What is taken is saved whole.
 TEST_F(Readers, WatchLists) {
     open_game("game.bin", demo);
-    feed({"game.wch", watch_list(), load_watches});
+    feed(with_text_fields({"game.wch", watch_list(), load_watches}));
 }
 
+// Once they are gone, the ROM is the game's again.
 TEST_F(Readers, PatchLists) {
     open_game("game.bin", demo);
-    feed({"game.pat", text_as_bytes(patch_list()), [](const Path&) { return apply_patch_list(); }});
+    feed(with_text_fields(
+        {"game.pat", text_as_bytes(patch_list()), [](const Path&) { return apply_patch_list(); }}));
 }
 
 TEST_F(Readers, LanguageFiles) {

@@ -5,6 +5,7 @@
 
 #include "base/language.h"
 #include "base/text.h"
+#include "machine/cartridge.h"
 #include "machine/controllers.h"
 #include "media/game.h"
 #include "media/movie/movie.h"
@@ -89,7 +90,8 @@ bool load_watches(const Path& file) {
         return entries;
     };
     const std::vector<RamWatchEntry> entries = described();
-    require(file_replace(file, ramwatch_format(system_mode.value_or(SystemMode::genesis), entries)));
+    require(
+        file_replace(file, ramwatch_format(system_mode.value_or(SystemMode::genesis), entries)));
     if (!ramwatch_load(file, WatchLoad::replace) || described() != entries)
         throw std::runtime_error("The watch list came back changed after it was saved");
     return true;
@@ -104,7 +106,7 @@ bool open_disc(const Path& file) {
 }
 
 bool apply_patch_list() {
-    const u32 cartridge = rom_crc32();
+    const Bytes cartridge(rom_image.begin(), rom_image.end());
     cheat_load_pat();
     std::vector<PatchCode> active = patch_codes();
     for (PatchCode& code : active)
@@ -113,7 +115,7 @@ bool apply_patch_list() {
     const bool read = !patch_codes().empty();
     run_movie_frames(frames_after_reading);
     cheat_set_codes({});
-    if (rom_crc32() != cartridge)
+    if (!std::ranges::equal(rom_image, cartridge))
         throw std::runtime_error("The cartridge stayed patched after its codes were taken away");
     return read;
 }
@@ -233,6 +235,13 @@ Bytes ReaderRig::make_genesis_state() {
     require(state_save(path() / "game.qst"));
     run_movie_frames(20);
     movie_close();
+    return contents(path() / "game.qst");
+}
+
+Bytes ReaderRig::make_bare_genesis_state(int frames) {
+    open_game("game.bin", demo);
+    run_frames(frames);
+    require(state_save(path() / "game.qst"));
     return contents(path() / "game.qst");
 }
 

@@ -30,7 +30,7 @@ bool open_disc(const Path& file);
 void reset_drive();
 
 // The running game's patch list, every code made active, then all taken away again, which must
-// leave the cartridge as it was.
+// leave the whole ROM image as it was, also past the game's end.
 bool apply_patch_list();
 // Switches to every language of the file in turn, saving a state in each.
 bool switch_languages(const Path& file);
@@ -65,6 +65,8 @@ public:
 
     // "game.qst", saved in the middle of a recording of the demo, and that movie, closed.
     Bytes make_genesis_state();
+    // "game.qst" of the demo run for so many frames, without a movie.
+    Bytes make_bare_genesis_state(int frames);
     // "game.qst" of the running test cartridge or test disc.
     Bytes make_32x_state();
     Bytes make_segacd_state();
