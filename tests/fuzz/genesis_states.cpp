@@ -1,5 +1,6 @@
 // Genesis states, with the movie input that they carry: loaded while the movie that they were saved
-// in is open, read-only, where the input is compared, and then writable, where it is taken.
+// in is open, read-only, where the input is compared, and then writable, where it is taken. A state
+// saved without a movie, past the movie's end, leaves a gap in the writable one.
 #include "fuzz/fuzz_reader.h"
 #include "media/movie/movie.h"
 #include "support/readers.h"
@@ -9,7 +10,9 @@ namespace {
 
 class GenesisStates : public FuzzReader, ReaderRig {
 public:
-    std::vector<Seed> seeds() const override { return {{"game.qst", good_}}; }
+    std::vector<Seed> seeds() const override {
+        return {{"game.qst", good_}, {"without_input.qst", bare_}};
+    }
 
     void read(ByteView input) override {
         for (const bool read_only : {true, false}) {
@@ -27,6 +30,7 @@ public:
 private:
     const Bytes good_ = make_genesis_state();
     const Bytes movie_ = contents(path() / "run.kmv");
+    const Bytes bare_ = make_bare_genesis_state(60);
 };
 
 } // namespace
