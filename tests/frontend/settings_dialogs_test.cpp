@@ -133,9 +133,10 @@ TEST_F(SettingsDialogs, ACounterPositionThatIsNoCornerBecomesTheLastCorner) {
 TEST_F(SettingsDialogs, VolumesFollowTheSlidersAndCancelRestoresThem) {
     ym2612_volume = 100;
     psg_volume = 400;
+    // The title has its leading blank, as " RAM Search" has.
     const auto slider = [](std::string_view name) -> QSlider& {
         for (QWidget* const window : QApplication::topLevelWidgets()) {
-            if (window->isVisible() && window->windowTitle() == "Volume Control")
+            if (window->isVisible() && window->windowTitle() == " Volume Control")
                 return find_by_name<QSlider>(*window, QString::fromUtf8(name));
         }
         throw std::runtime_error("no Volume Control");
