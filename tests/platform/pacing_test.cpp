@@ -163,6 +163,20 @@ TEST_F(Pacing, SlowModeRepeatsTheSoundAndAPauseSilencesIt) {
     EXPECT_THAT(host.audio.ring, Each(Each(0)));
 }
 
+// Unpaced, one frame a pass, it still gives up the processor for 1 ms in every second pass.
+TEST_F(Pacing, ASeekRestsAsARunningGameDoesUnlessFastForwarded) {
+    video_seek_target = 20'000;
+    for (const auto& [fast_forward, slept_us] : {std::pair{false, 50'000}, {true, 0}}) {
+        const Override fast(video_fast_forward_toggle, fast_forward);
+        const u32 first_frame = video_frame_count;
+        const s64 start = host.clock.now;
+        for (int count = 0; count < 100; ++count)
+            pass();
+        EXPECT_EQ(video_frame_count - first_frame, 100U) << fast_forward;
+        EXPECT_EQ(host.clock.now - start, slept_us) << fast_forward;
+    }
+}
+
 TEST_F(Pacing, NoStateOfTheMainLoopSpins) {
     const auto passes_in_a_second = [&] {
         const s64 end = host.clock.now + 1'000'000;
