@@ -4,6 +4,7 @@
 #include "platform/audio/sound_output.h"
 #include "platform/frames/main_pass.h"
 #include "platform/frames/pacing.h"
+#include "platform/input/input.h"
 #include "platform/input/virtual_keys.h"
 #include "platform/metronome.h"
 #include "platform/video/osd.h"
@@ -107,6 +108,16 @@ TEST_F(Pacing, FixedSkipAndFastForwardDrawSomeFramesAndNeverWait) {
     host.display.is_active = false;
     pass();
     EXPECT_FALSE(video_fast_forward);
+}
+
+// While a script runs frames the main loop doesn't, so a script's pass reads the key itself.
+TEST_F(Pacing, AScriptsPassFollowsTheFastForwardKey) {
+    for (const bool held : {true, false}) {
+        set_key(vkey_tab, held);
+        input_poll();
+        platform_wait_pass(true, true);
+        EXPECT_EQ(video_fast_forward, held);
+    }
 }
 
 TEST_F(Pacing, GoesByTheClockWhileThePlayCursorIsStuck) {
