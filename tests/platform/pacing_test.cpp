@@ -212,6 +212,12 @@ TEST_F(Pacing, NoStateOfTheMainLoopSpins) {
     }
     rom_free();
     EXPECT_LE(passes_in_a_second(), 50);
+
+    // A script that advances frames without a game gets its answer at once, but not at full speed.
+    const s64 start = host.clock.now;
+    for (int count = 0; count < 10; ++count)
+        EXPECT_TRUE(platform_wait_pass(true, true));
+    EXPECT_EQ(host.clock.now - start, 10'000);
 }
 
 using FrameDriver = MetronomeTest;
