@@ -72,9 +72,14 @@ void gui_warn_of_mounted_cd(MovieRestart restart) {
 
 Status gui_play_movie(std::string_view name, MovieQuestions questions) {
     // First, since `name` may be an entry of a recent list, which starting a game or a movie moves.
-    const MoviePlayRequest request{.path = std::string(name)};
+    MoviePlayRequest request{.path = std::string(name)};
     if (Status game = require_game(); !game)
         return game;
+    // A movie that can't be played is told of before the questions about playing it.
+    const Result<MovieRecord> movie = movie_check_play(request);
+    if (!movie)
+        return movie.error();
+    request.path = movie->path;
     if (!segacd_movie_confirmed(MovieUse::playing, questions))
         return Error{};
     gui_warn_of_mounted_cd(MovieRestart::playing);
