@@ -107,6 +107,32 @@ TEST_F(Desktop, OnlyKeysTypedAtTheMainWindowAreQueued) {
     EXPECT_FALSE(host().input.take_key_press());
 }
 
+TEST_F(Desktop, EnterGivesTheAnswerThatTheQuestionPrefers) {
+    using enum MessageButtons;
+    const struct {
+        MessageButtons buttons;
+        std::optional<Answer> preferred; // none: the first button
+        Answer enter;
+    } cases[] = {
+        {ok_cancel, {}, Answer::ok},
+        {yes_no, {}, Answer::yes},
+        {yes_no, Answer::no, Answer::no},
+        {yes_no_cancel, {}, Answer::yes},
+        {abort_retry_ignore, {}, Answer::abort},
+        {abort_retry_ignore, Answer::retry, Answer::retry},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(&row - cases);
+        test::on_next_dialog([](QWidget& box) { QTest::keyClick(&box, Qt::Key_Return); });
+        Dialogs& dialogs = host().dialogs;
+        const Answer answer =
+            row.preferred ? dialogs.ask("Go on?", "Notice", MessageIcon::question, row.buttons,
+                                        *row.preferred)
+                          : dialogs.ask("Go on?", "Notice", MessageIcon::question, row.buttons);
+        EXPECT_EQ(answer, row.enter);
+    }
+}
+
 TEST_F(Desktop, AChoiceGivesItsIndexOrNothing) {
     test::on_next_dialog([](QWidget& dialog) {
         EXPECT_EQ(gui_dialog_depth, 1);
