@@ -90,6 +90,24 @@ TEST_F(Desktop, AKeyIsHeldThroughAutoRepeatAndATapShowsOnce) {
     EXPECT_FALSE(poll().virtual_keys[16]);
 }
 
+TEST_F(Desktop, AKeyHeldAsTheKeyboardComesCountsFromItsFirstRepeat) {
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Right, {}, {}, true);
+    QApplication::sendEvent(screen(), &repeat);
+    EXPECT_TRUE(poll().scan_codes[205]);
+    QTest::keyRelease(screen(), Qt::Key_Right);
+    EXPECT_FALSE(poll().scan_codes[205]);
+
+    // Unless it is the key that closed a dialog, until it has been let go.
+    test::on_next_dialog([](QWidget& box) { QTest::keyPress(&box, Qt::Key_Return); });
+    host().dialogs.tell("Done.", "Notice", MessageIcon::information);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, {}, {}, true);
+    QApplication::sendEvent(screen(), &enter);
+    EXPECT_FALSE(poll().scan_codes[28]);
+    QTest::keyRelease(screen(), Qt::Key_Return);
+    QApplication::sendEvent(screen(), &enter);
+    EXPECT_TRUE(poll().scan_codes[28]);
+}
+
 TEST_F(Desktop, OnlyKeysTypedAtTheMainWindowAreQueued) {
     test::on_next_dialog([](QWidget& dialog) {
         QTest::keyClicks(dialog.findChild<QLineEdit*>(), "12");
