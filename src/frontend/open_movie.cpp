@@ -72,9 +72,14 @@ void gui_warn_of_mounted_cd(MovieRestart restart) {
 
 Status gui_play_movie(std::string_view name, MovieQuestions questions) {
     // First, since `name` may be an entry of a recent list, which starting a game or a movie moves.
-    const MoviePlayRequest request{.path = std::string(name)};
+    MoviePlayRequest request{.path = std::string(name)};
     if (Status game = require_game(); !game)
         return game;
+    // A movie that can't be played is told of before the questions about playing it.
+    const Result<MovieRecord> movie = movie_check_play(request);
+    if (!movie)
+        return movie.error();
+    request.path = movie->path;
     if (!segacd_movie_confirmed(MovieUse::playing, questions))
         return Error{};
     gui_warn_of_mounted_cd(MovieRestart::playing);
@@ -99,13 +104,19 @@ Status gui_choose_and_play_movie(MovieQuestions questions) {
 Status gui_record_new_movie() {
     if (Status game = require_game(); !game)
         return game;
-    // A movie that can't be made brings the dialog back.
-    while (const std::optional<MovieRecordRequest> request = gui_record_movie_dialog()) {
+    // A movie that can't be made brings the dialog back; cancelling any question ends the command.
+    while (std::optional<RecordMovieChoice> choice = gui_record_movie_dialog()) {
         if (!segacd_movie_confirmed(MovieUse::recording, MovieQuestions::asked))
             break;
-        if (request->state_path.empty())
+        if (choice->from_now) {
+            const std::optional<Path> state = gui_ask_start_state_file();
+            if (!state)
+                break;
+            choice->request.state_path = *state;
+        } else {
             gui_warn_of_mounted_cd(MovieRestart::recording);
-        if (media_report(movie_record(*request)))
+        }
+        if (media_report(movie_record(choice->request)))
             break;
     }
     return {};

@@ -14,6 +14,16 @@ enum class MessageIcon { none, information, question, warning, error };
 enum class MessageButtons { ok, ok_cancel, yes_no, yes_no_cancel, abort_retry_ignore };
 enum class Answer { ok, cancel, yes, no, abort, retry, ignore };
 
+// What Enter gives when a question names no other answer.
+constexpr Answer first_answer(MessageButtons buttons) {
+    switch (buttons) {
+    case MessageButtons::yes_no:
+    case MessageButtons::yes_no_cancel: return Answer::yes;
+    case MessageButtons::abort_retry_ignore: return Answer::abort;
+    default: return Answer::ok;
+    }
+}
+
 struct FileFilter {
     std::string name;     // "State Files"
     std::string patterns; // "*.qs? *.qst"
@@ -32,8 +42,14 @@ class Dialogs {
 public:
     virtual ~Dialogs() = default;
 
+    // Enter gives `preferred`, which is one of the buttons' answers.
     virtual Answer ask(const std::string& text, const std::string& caption, MessageIcon icon,
-                       MessageButtons buttons) = 0;
+                       MessageButtons buttons, Answer preferred) = 0;
+
+    Answer ask(const std::string& text, const std::string& caption, MessageIcon icon,
+               MessageButtons buttons) {
+        return ask(text, caption, icon, buttons, first_answer(buttons));
+    }
 
     void tell(const std::string& text, const std::string& caption, MessageIcon icon) {
         ask(text, caption, icon, MessageButtons::ok);

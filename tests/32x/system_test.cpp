@@ -5,6 +5,7 @@
 #include "32x/idle_32x.h"
 #include "32x/pwm.h"
 #include "32x/state_32x.h"
+#include "cpu/m68k/m68k_hooks.h"
 #include "machine/genesis_state.h"
 #include "machine/system.h"
 #include "machine/vdp/vdp.h"
@@ -89,6 +90,30 @@ TEST_F(System32x, ALineRunsInSlices) {
     EXPECT_EQ(SliceRecorder::lines[4], line(0x6000, 0x0000, 0, 10));
     EXPECT_EQ(SliceRecorder::lines[224], line(0xE000, 0xA000, 10, 12));
     EXPECT_EQ(SliceRecorder::lines[229], line(0xE000, 0x8000, 0, 0));
+}
+
+// A reset clears the odometer, so an SH-2 released partway through a frame runs the whole frame's
+// cycles from there. Every game releases both in its first frame, and recorded movies rely on it.
+TEST_F(System32x, ReleasingTheSh2sInAFrameStartsTheirTimeAgain) {
+    const Override country(system_country, system_country);
+    system_set_country(1);
+    store_be<u32>(&sh2_master_bios[8], 0x06000000); // the manual reset's PC
+    write<u16>(0x06000000, 0x7201);                 // 1: ADD #1,R2
+    write<u16>(0x06000002, 0xAFFD);                 //    BRA 1b
+    write<u16>(0x06000004, 0x0009);                 //    NOP
+
+    static bool released;
+    released = false;
+    const Override hooks(m68k_hooks.main, {.on_instruction = true, .instruction = [] {
+                                               if (vdp_state.current_line == 131 && !released) {
+                                                   released = true;
+                                                   bus_main_write_byte(m68k_system + 1, 2);
+                                               }
+                                           }});
+    run_frames(1);
+    ASSERT_TRUE(released);
+    // 5 cycles a pass, over all 262 lines of 1464 cycles rather than the 131 left.
+    EXPECT_NEAR(sh2_master.r[2], 262 * 1464 / 5, 1);
 }
 
 TEST_F(System32x, AStartLeavesNothingOfTheGameBefore) {

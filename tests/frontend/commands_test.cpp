@@ -202,18 +202,42 @@ TEST_F(Commanding, ASegaCdMovieAsksForTheSettingsThatKeepItInStep) {
     EXPECT_THAT(texts->at(2), HasSubstr("\"Perfect SegaCD CPU Synchro\" option is off"));
     EXPECT_THAT(texts->at(3), HasSubstr("missing the audio tracks"));
 
-    // Scripts aren't asked. This movie can't be read, which is told at once.
-    played = gui_play_movie("none.kmv", MovieQuestions::skipped);
-    ASSERT_FALSE(played);
-    EXPECT_NE(played.error().message, "");
-    EXPECT_EQ(texts->size(), 4U);
-
-    // A reset of the disc in the computer's drive may not play as it did, which even scripts hear.
+    // A movie that can't be read, or lacks the state it starts from, is told of before anything
+    // is asked, and so is a script. The first question that comes is that of the playable movie.
     const test::Override drive(cdimage_source, DiscSource::real_drive);
-    answer_boxes(texts, {QMessageBox::Ok});
-    EXPECT_FALSE(gui_play_movie("none.kmv", MovieQuestions::skipped));
+    ASSERT_TRUE(movie_record({.path = "later.kmv", .state_path = "later.qst"}));
+    movie_close();
+    pcm_enabled = false;
+    answer_boxes(texts, {QMessageBox::Cancel});
+    for (const char* const name : {"none.kmv", "later.kmv"}) {
+        for (const MovieQuestions questions : {MovieQuestions::asked, MovieQuestions::skipped}) {
+            played = gui_play_movie(name, questions);
+            ASSERT_FALSE(played);
+            EXPECT_NE(played.error().message, "") << name;
+        }
+    }
+    EXPECT_FALSE(gui_play_movie("run.kmv"));
     ASSERT_EQ(texts->size(), 5U);
+    EXPECT_THAT(texts->back(), HasSubstr("\"PCM Audio\" option is off"));
+}
+
+TEST_F(Commanding, AMovieOfTheDiscInTheComputersDriveWarnsEvenScriptsOfItsReset) {
+    const test::SimulatedDrive drive(Bytes(16 * cd_data_sector_size));
+    real_drive_init();
+    const test::Override bios(bios_segacd_usa, test::fixture_path("segacd_bios.bin").native());
+    run(boot_cd);
+    ASSERT_TRUE(system_segacd_started());
+    ASSERT_TRUE(movie_record({.path = "drive.kmv"}));
+    advance(2);
+    movie_close();
+
+    const auto texts = std::make_shared<std::vector<std::string>>();
+    answer_boxes(texts, {QMessageBox::Ok});
+    EXPECT_TRUE(gui_play_movie("drive.kmv", MovieQuestions::skipped));
+    ASSERT_EQ(texts->size(), 1U);
     EXPECT_THAT(texts->back(), HasSubstr("You are running from a mounted CD."));
+    EXPECT_EQ(movie_main.status, MovieStatus::playing);
+    run(close_rom);
 }
 
 TEST_F(Commanding, TheTrayOpensWhileADiscRunsAndEndsTheMovie) {

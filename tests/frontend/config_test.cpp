@@ -197,7 +197,22 @@ TEST_F(Config, ASpliceIsStoredAtOnceAndSurvivesOtherFiles) {
     start();
     EXPECT_EQ(restore_question, "Restore kmv from backup?");
     EXPECT_EQ(stored().get("Splice", "SpliceFrame"), "0");
-    EXPECT_EQ(stored().get("Splice", "TempFile"), std::nullopt);
+    EXPECT_EQ(stored().get("Splice", "TempFile"), "");
+}
+
+// The session's end empties its keys at once, and a file written whole leaves the last one out.
+TEST_F(Config, AFinishedSpliceEmptiesItsKeys) {
+    open_demo();
+    ASSERT_TRUE(movie_record({.path = "run.kmv"}));
+    advance(5);
+    ASSERT_TRUE(splice_begin(3));
+    EXPECT_THAT(stored().get("Splice", "TempFile").value_or(""), HasSubstr("KMtmp"));
+    ASSERT_TRUE(splice_finish());
+    const Ini file = stored();
+    EXPECT_EQ(file.get("Splice", "SpliceMovie"), "");
+    EXPECT_EQ(file.get("Splice", "SpliceFrame"), "0");
+    EXPECT_EQ(file.get("Splice", "TempFile"), "");
+    EXPECT_EQ(written().get("Splice", "TempFile"), std::nullopt);
 }
 
 } // namespace

@@ -6,8 +6,11 @@
 #include "frontend/commands/command_table.h"
 #include "frontend/menus/menus.h"
 #include "frontend/open_file.h"
+#include "frontend/script/script_windows.h"
 #include "machine/cartridge.h"
 #include "media/directories.h"
+#include "media/game.h"
+#include "media/movie/movie.h"
 #include "platform/cpu_features.h"
 #include "platform/input/hotkey_table.h"
 #include "platform/video/osd.h"
@@ -216,6 +219,32 @@ TEST_F(Menus, FollowTheGameAndTheHotkeys) {
     EXPECT_EQ(find_item({"File", "Open ROM"})->text, "&Open ROM\tCtrl O");
     hotkey_table[0].key = {.modifiers = modifier_shift, .virtual_key = 'Q'};
     EXPECT_EQ(find_item({"File", "Open ROM"})->text, "&Open ROM\tShift Q");
+}
+
+// Each "Load Last" item is greyed while its list is empty, rather than doing nothing.
+TEST_F(Menus, TheContextMenuGreysWhatHasNothingToLoad) {
+    const auto greyed = [](std::string_view text) -> std::optional<bool> {
+        for (const MenuItem& item : gui_context_menu()) {
+            if (menu_plain_text(item.text) == text)
+                return item.greyed;
+        }
+        return std::nullopt;
+    };
+    EXPECT_EQ(greyed("Load Last ROM"), true);
+    rom_recent_list[0] = "old.bin";
+    EXPECT_EQ(greyed("Load Last ROM"), false);
+
+    ASSERT_TRUE(gui_open_rom(directory.write("game.bin", test::idle_rom()).native()));
+    const std::pair<std::string_view, std::string*> lists[] = {
+        {"Load Last Movie", &movie_recent_list[0]},
+        {"Load Last Lua", &script_recent_files[0]},
+    };
+    for (const auto& [text, first] : lists) {
+        first->clear();
+        EXPECT_EQ(greyed(text), true) << text;
+        *first = "old";
+        EXPECT_EQ(greyed(text), false) << text;
+    }
 }
 
 TEST_F(Menus, SpeakTheChosenLanguage) {

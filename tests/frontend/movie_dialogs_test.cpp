@@ -2,6 +2,9 @@
 // replayed to the same RAM.
 #include <algorithm>
 
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -9,6 +12,7 @@
 #include "demo/demo_ram.h"
 #include "frontend/application_test.h"
 #include "frontend/main_window.h"
+#include "host/host.h"
 #include "machine/frame.h"
 #include "media/movie/movie.h"
 #include "media/movie/splice.h"
@@ -111,6 +115,49 @@ TEST_F(MovieDialogs, RecordRerecordSpliceAndReplayToTheSameRam) {
     EXPECT_EQ(movie_main.rerecord_count, 3U);
     advance(40);
     EXPECT_EQ(work_ram(), recorded);
+}
+
+TEST_F(MovieDialogs, ARecordingFromNowEndsWhenItsStateIsNotGivenAFile) {
+    open_demo();
+    advance(5);
+    const auto record_from_now = [this](const std::function<void(QFileDialog&)>& answer) {
+        test::on_next_dialog([this, answer](QWidget& dialog) {
+            dialog.findChild<QLineEdit*>()->setText((directory / "now.kmv").c_str());
+            for (QCheckBox* const box : dialog.findChildren<QCheckBox*>())
+                box->setChecked(box->text().startsWith("Record from now"));
+            test::on_next_dialog(
+                [answer](QWidget& chooser) { answer(dynamic_cast<QFileDialog&>(chooser)); });
+            dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        });
+        run(CommandId::record_movie);
+    };
+
+    // Cancelling the choice of the file ends the command, with the dialog gone.
+    std::vector<QString> came_back;
+    record_from_now([&came_back](QFileDialog& chooser) {
+        test::on_next_dialog([&came_back](QWidget& dialog) {
+            came_back.push_back(dialog.windowTitle());
+            dialog.close();
+        });
+        chooser.reject();
+    });
+    EXPECT_TRUE(came_back.empty());
+    EXPECT_FALSE(movie_main.is_open());
+    EXPECT_EQ(video_frame_count, 5U);
+    EXPECT_FALSE(file_exists(directory / "now.kmv"));
+    if (came_back.empty())
+        host().dialogs.tell("", "Nothing more", MessageIcon::information);
+    ASSERT_EQ(came_back.size(), 1U);
+
+    record_from_now([this](QFileDialog& chooser) {
+        EXPECT_EQ(chooser.windowTitle(), "Save state");
+        chooser.selectFile((directory / "start.qst").c_str());
+        static_cast<QDialog&>(chooser).accept();
+    });
+    ASSERT_EQ(movie_main.status, MovieStatus::recording);
+    EXPECT_EQ(movie_main.state_path, directory / "start.qst");
+    EXPECT_TRUE(file_exists(directory / "start.qst"));
+    EXPECT_EQ(video_frame_count, 0U);
 }
 
 } // namespace

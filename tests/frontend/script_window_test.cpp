@@ -89,6 +89,21 @@ TEST_F(ScriptWindows, ANameThatLeadsToAFileRunsIt) {
     EXPECT_FALSE(find_item({"Tools", "Lua Scripting", entry}));
 }
 
+// With nothing on the search path, neither the desktop's opener nor any editor can start.
+TEST_F(ScriptWindows, EditSaysSoWhenNoEditorCanBeFound) {
+    ASSERT_TRUE(choose({"Tools", "Lua Scripting", "New Lua Script Window..."}));
+    const Path script = directory.path() / "new.lua";
+    QTest::keyClicks(window().findChild<QLineEdit*>(), QString::fromStdString(script));
+    const QByteArray search_path = qgetenv("PATH");
+    qputenv("PATH", directory.path().c_str());
+    std::string message;
+    expect_message(message);
+    click("Create");
+    qputenv("PATH", search_path);
+    EXPECT_EQ(message, "No text editor was found.");
+    EXPECT_TRUE(file_exists(script));
+}
+
 TEST_F(ScriptWindows, SavingTheFileStartsItOver) {
     open_demo();
     open("edited.lua", endless);

@@ -21,6 +21,7 @@
 #include "media/directories.h"
 #include "platform/frames/pacing.h"
 #include "platform/input/hotkey_table.h"
+#include "platform/input/pads.h"
 #include "platform/video/effects.h"
 #include "platform/video/idle_screens.h"
 #include "platform/video/osd.h"
@@ -133,9 +134,10 @@ TEST_F(SettingsDialogs, ACounterPositionThatIsNoCornerBecomesTheLastCorner) {
 TEST_F(SettingsDialogs, VolumesFollowTheSlidersAndCancelRestoresThem) {
     ym2612_volume = 100;
     psg_volume = 400;
+    // The title has its leading blank, as " RAM Search" has.
     const auto slider = [](std::string_view name) -> QSlider& {
         for (QWidget* const window : QApplication::topLevelWidgets()) {
-            if (window->isVisible() && window->windowTitle() == "Volume Control")
+            if (window->isVisible() && window->windowTitle() == " Volume Control")
                 return find_by_name<QSlider>(*window, QString::fromUtf8(name));
         }
         throw std::runtime_error("no Volume Control");
@@ -222,6 +224,64 @@ TEST_F(SettingsDialogs, ReassignTakesAKeyForEachSelectedHotkeyInTurn) {
     });
     EXPECT_EQ(hotkey_table[recent_rom].key.virtual_key, u32{'Q'});
     EXPECT_EQ(hotkey_table[recent_movie].key.virtual_key, u32{'W'});
+}
+
+// A Ctrl or Shift of a click in the list stays among the keys tapped since the last poll, and
+// nothing polls while a dialog holds the main loop up.
+TEST_F(SettingsDialogs, AKeyWaitTakesNoModifierLetGoBeforeItBegan) {
+    constexpr int recent_rom = 7;
+    with_dialog(input_options, [&](QWidget& dialog) {
+        auto& list = *dialog.findChild<QTreeWidget*>();
+        list.topLevelItem(recent_rom)->setSelected(true);
+        QTest::keyClick(&list, Qt::Key_Control);
+        find_button<QPushButton>(dialog, "Reassign...").click();
+        QTest::qWait(100);
+        EXPECT_EQ(hotkey_table[recent_rom].key, KeyBinding{}) << "still waiting";
+        QTest::keyPress(QApplication::focusWidget(), Qt::Key_Q);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return hotkey_table[recent_rom].key.virtual_key != 0; }));
+        QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Q);
+        dialog.close();
+    });
+    EXPECT_EQ(hotkey_table[recent_rom].key, (KeyBinding{0, 'Q', 0}));
+}
+
+// A pad takes a modifier as it goes down, and one that was down already as it goes up.
+TEST_F(SettingsDialogs, RedefineTakesAModifierThatWasDownAsItIsLetGo) {
+    with_dialog(input_options, [&](QWidget& input) {
+        test::on_next_dialog([](QWidget& dialog) {
+            const auto waiting = [&] {
+                return std::ranges::any_of(dialog.findChildren<QLabel*>(), [](QLabel* label) {
+                    return label->text().startsWith("Please Input Key");
+                });
+            };
+            const auto redefine = [&](const QString& button, Qt::Key key) {
+                find_button<QPushButton>(dialog, "Redefine " + button + " Key").click();
+                QTest::qWait(100);
+                EXPECT_TRUE(waiting()) << button.toStdString();
+                QTest::keyPress(QApplication::focusWidget(), key);
+                EXPECT_TRUE(QTest::qWaitFor([&] { return !waiting(); }));
+                QTest::keyRelease(QApplication::focusWidget(), key);
+                QTest::qWait(50);
+            };
+            QTest::keyPress(&dialog, Qt::Key_Shift);
+            find_button<QPushButton>(dialog, "Redefine Up Key").click();
+            QTest::qWait(50);
+            QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Shift);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !waiting(); }));
+            QTest::qWait(50);
+
+            QTest::keyClick(&dialog, Qt::Key_Control);
+            redefine("Down", Qt::Key_S);
+            redefine("Left", Qt::Key_Control);
+            press(dialog, QDialogButtonBox::Ok);
+        });
+        find_button<QPushButton>(input, "Redefine Keys").click();
+        press(input, QDialogButtonBox::Ok);
+    });
+    const PadBindings& keys = input_pad_bindings[0];
+    EXPECT_EQ(keys[static_cast<int>(PadButton::up)], 42U) << "LShift";
+    EXPECT_EQ(keys[static_cast<int>(PadButton::down)], 31U) << "S";
+    EXPECT_EQ(keys[static_cast<int>(PadButton::left)], 29U) << "LControl";
 }
 
 TEST_F(SettingsDialogs, AFileChangeProposesItsDefaultNameAndOkStoresTheChoice) {

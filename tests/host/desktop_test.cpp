@@ -90,6 +90,24 @@ TEST_F(Desktop, AKeyIsHeldThroughAutoRepeatAndATapShowsOnce) {
     EXPECT_FALSE(poll().virtual_keys[16]);
 }
 
+TEST_F(Desktop, AKeyHeldAsTheKeyboardComesCountsFromItsFirstRepeat) {
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Right, {}, {}, true);
+    QApplication::sendEvent(screen(), &repeat);
+    EXPECT_TRUE(poll().scan_codes[205]);
+    QTest::keyRelease(screen(), Qt::Key_Right);
+    EXPECT_FALSE(poll().scan_codes[205]);
+
+    // Unless it is the key that closed a dialog, until it has been let go.
+    test::on_next_dialog([](QWidget& box) { QTest::keyPress(&box, Qt::Key_Return); });
+    host().dialogs.tell("Done.", "Notice", MessageIcon::information);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, {}, {}, true);
+    QApplication::sendEvent(screen(), &enter);
+    EXPECT_FALSE(poll().scan_codes[28]);
+    QTest::keyRelease(screen(), Qt::Key_Return);
+    QApplication::sendEvent(screen(), &enter);
+    EXPECT_TRUE(poll().scan_codes[28]);
+}
+
 TEST_F(Desktop, OnlyKeysTypedAtTheMainWindowAreQueued) {
     test::on_next_dialog([](QWidget& dialog) {
         QTest::keyClicks(dialog.findChild<QLineEdit*>(), "12");
@@ -105,6 +123,32 @@ TEST_F(Desktop, OnlyKeysTypedAtTheMainWindowAreQueued) {
     EXPECT_EQ(press.virtual_key, 'O');
     EXPECT_EQ(press.modifiers, modifier_ctrl);
     EXPECT_FALSE(host().input.take_key_press());
+}
+
+TEST_F(Desktop, EnterGivesTheAnswerThatTheQuestionPrefers) {
+    using enum MessageButtons;
+    const struct {
+        MessageButtons buttons;
+        std::optional<Answer> preferred; // none: the first button
+        Answer enter;
+    } cases[] = {
+        {ok_cancel, {}, Answer::ok},
+        {yes_no, {}, Answer::yes},
+        {yes_no, Answer::no, Answer::no},
+        {yes_no_cancel, {}, Answer::yes},
+        {abort_retry_ignore, {}, Answer::abort},
+        {abort_retry_ignore, Answer::retry, Answer::retry},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(&row - cases);
+        test::on_next_dialog([](QWidget& box) { QTest::keyClick(&box, Qt::Key_Return); });
+        Dialogs& dialogs = host().dialogs;
+        const Answer answer =
+            row.preferred ? dialogs.ask("Go on?", "Notice", MessageIcon::question, row.buttons,
+                                        *row.preferred)
+                          : dialogs.ask("Go on?", "Notice", MessageIcon::question, row.buttons);
+        EXPECT_EQ(answer, row.enter);
+    }
 }
 
 TEST_F(Desktop, AChoiceGivesItsIndexOrNothing) {

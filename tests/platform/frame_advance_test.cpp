@@ -149,6 +149,27 @@ TEST_F(FrameAdvance, LoadingAStateEndsTheLookAhead) {
     EXPECT_EQ(video_frame_count, 1);
 }
 
+// It belongs to a frame advance, so it stops where it is rather than letting the game run on.
+TEST_F(FrameAdvance, ALookAheadCutShortLeavesTheGamePaused) {
+    for (bool* const stopper : {&script_any_running, &gui_skip_lag}) {
+        const Override skip(gui_skip_lag, true);
+        const Override script(script_any_running, false);
+        video_paused = true;
+        set_key(vkey_backslash, true);
+        pass();
+        set_key(vkey_backslash, false);
+        pass();
+        ASSERT_TRUE(lag_skip_active());
+
+        *stopper = !*stopper;
+        const u32 frame = video_frame_count;
+        pass_for(100);
+        EXPECT_FALSE(lag_skip_active());
+        EXPECT_TRUE(video_paused);
+        EXPECT_EQ(video_frame_count, frame);
+    }
+}
+
 TEST_F(FrameAdvance, AScriptsPassReportsTheFramesThatAreDue) {
     EXPECT_TRUE(platform_wait_pass(false, false));
     EXPECT_FALSE(platform_wait_pass(true, false)) << "no time has passed";

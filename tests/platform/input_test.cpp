@@ -316,7 +316,10 @@ TEST_F(Input, TheWaitForAKeyEndsAsTheKeysSay) {
         {hotkey, {{}, {{16, 17}, {42, 29}}, {}}, std::nullopt},
         {hotkey, {{}, {{2}, {}}}, KeyBinding{0, 2, 0}},
         {pad, {{}, {{16, 160}, {42}}}, KeyBinding{4, 0, 42}},
-        {pad, {ctrl, {}, enter}, KeyBinding{0, 0, 28}},
+        {pad, {ctrl, enter}, KeyBinding{0, 0, 28}},
+        {pad, {ctrl, {}}, KeyBinding{0, 0, 157}},
+        {pad, {{{16, 17}, {42, 29}}, {}}, std::nullopt},
+        {pad, {{{16, 160, 161}, {42, 54}}, {}}, KeyBinding{0, 0, 54}},
         {pad, {{}, {{}, {}, 4500}, {{}, {}, 9000}}, KeyBinding{0, 0, 0x1082}},
         {pad, {{}, {{1}, {}}}, std::nullopt},
     };

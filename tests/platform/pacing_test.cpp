@@ -4,6 +4,7 @@
 #include "platform/audio/sound_output.h"
 #include "platform/frames/main_pass.h"
 #include "platform/frames/pacing.h"
+#include "platform/input/input.h"
 #include "platform/input/virtual_keys.h"
 #include "platform/metronome.h"
 #include "platform/video/osd.h"
@@ -109,6 +110,16 @@ TEST_F(Pacing, FixedSkipAndFastForwardDrawSomeFramesAndNeverWait) {
     EXPECT_FALSE(video_fast_forward);
 }
 
+// While a script runs frames the main loop doesn't, so a script's pass reads the key itself.
+TEST_F(Pacing, AScriptsPassFollowsTheFastForwardKey) {
+    for (const bool held : {true, false}) {
+        set_key(vkey_tab, held);
+        input_poll();
+        platform_wait_pass(true, true);
+        EXPECT_EQ(video_fast_forward, held);
+    }
+}
+
 TEST_F(Pacing, GoesByTheClockWhileThePlayCursorIsStuck) {
     pass_for(100);
     host.audio.stalled = true;
@@ -163,6 +174,20 @@ TEST_F(Pacing, SlowModeRepeatsTheSoundAndAPauseSilencesIt) {
     EXPECT_THAT(host.audio.ring, Each(Each(0)));
 }
 
+// Unpaced, one frame a pass, it still gives up the processor for 1 ms in every second pass.
+TEST_F(Pacing, ASeekRestsAsARunningGameDoesUnlessFastForwarded) {
+    video_seek_target = 20'000;
+    for (const auto& [fast_forward, slept_us] : {std::pair{false, 50'000}, {true, 0}}) {
+        const Override fast(video_fast_forward_toggle, fast_forward);
+        const u32 first_frame = video_frame_count;
+        const s64 start = host.clock.now;
+        for (int count = 0; count < 100; ++count)
+            pass();
+        EXPECT_EQ(video_frame_count - first_frame, 100U) << fast_forward;
+        EXPECT_EQ(host.clock.now - start, slept_us) << fast_forward;
+    }
+}
+
 TEST_F(Pacing, NoStateOfTheMainLoopSpins) {
     const auto passes_in_a_second = [&] {
         const s64 end = host.clock.now + 1'000'000;
@@ -187,6 +212,12 @@ TEST_F(Pacing, NoStateOfTheMainLoopSpins) {
     }
     rom_free();
     EXPECT_LE(passes_in_a_second(), 50);
+
+    // A script that advances frames without a game gets its answer at once, but not at full speed.
+    const s64 start = host.clock.now;
+    for (int count = 0; count < 10; ++count)
+        EXPECT_TRUE(platform_wait_pass(true, true));
+    EXPECT_EQ(host.clock.now - start, 10'000);
 }
 
 using FrameDriver = MetronomeTest;

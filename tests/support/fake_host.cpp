@@ -98,9 +98,10 @@ std::optional<KeyPress> FakeInput::take_key_press() {
 }
 
 Answer FakeDialogs::ask(const std::string& text, const std::string& caption, MessageIcon,
-                        MessageButtons buttons) {
+                        MessageButtons buttons, Answer enter) {
     messages.push_back(text);
     captions.push_back(caption);
+    defaults.push_back(enter);
     return buttons == MessageButtons::ok ? Answer::ok : take(answers).value_or(refusal(buttons));
 }
 

@@ -84,8 +84,9 @@ struct FakeInput : InputDevices {
 
 // A question that has no answer waiting is declined.
 struct FakeDialogs : Dialogs {
+    using Dialogs::ask;
     Answer ask(const std::string& text, const std::string& caption, MessageIcon icon,
-               MessageButtons buttons) override;
+               MessageButtons buttons, Answer preferred) override;
     std::optional<Path> ask_open_file(const FileRequest& request) override;
     std::optional<Path> ask_save_file(const FileRequest& request) override;
     std::optional<Path> ask_directory(const std::string& title, const Path& first) override;
@@ -101,6 +102,7 @@ struct FakeDialogs : Dialogs {
 
     std::vector<std::string> messages; // the text of each box
     std::vector<std::string> captions; // and its caption
+    std::vector<Answer> defaults;      // and the answer that Enter would give
     std::vector<FileRequest> file_requests;
     std::vector<std::string> offered; // the items of the last choice
 };

@@ -77,6 +77,9 @@ Status update(const Path& path, std::string_view only_section, std::string_view 
                 write_setting(*file, section, setting);
         }
     }
+    // A session that ends empties its keys at once; only a whole file leaves "TempFile" out.
+    if (only_section == config_splice_section && only_key.empty() && splice_frame == 0)
+        file->set(config_splice_section, "TempFile", "");
     if (only_section.empty())
         input_write_hotkeys(*file);
     return file_replace(path, file->text());

@@ -20,9 +20,15 @@ void gui_avi_split_dialog();
 void gui_seek_dialog();
 void gui_splice_dialog();
 
-// These two only ask, and give nothing when the user cancels. For a recording from now, the first
-// also asks where its state is to go.
-std::optional<MovieRecordRequest> gui_record_movie_dialog();
+// These two only ask, and give nothing when the user cancels.
+struct RecordMovieChoice {
+    MovieRecordRequest request;
+    bool from_now = false; // then the file of its start state is still to be chosen
+};
+std::optional<RecordMovieChoice> gui_record_movie_dialog();
 std::optional<MoviePlayRequest> gui_play_movie_dialog();
+
+// Where the state that a recording from now starts from is to go.
+std::optional<Path> gui_ask_start_state_file();
 
 } // namespace kesh

@@ -49,26 +49,13 @@ public:
         move_to_window_corner(*this);
     }
 
-    std::optional<MovieRecordRequest> ask() {
+    std::optional<RecordMovieChoice> ask() {
         if (!run())
             return std::nullopt;
-        return MovieRecordRequest{.path = path_->text().toStdString(),
+        return RecordMovieChoice{{.path = path_->text().toStdString(),
                                   .note = fitting_note(note_->text()),
-                                  .three_players = three_players_->isChecked(),
-                                  .state_path = state_path_};
-    }
-
-    // Cancelling the choice of the state's file leads back to this dialog.
-    void accept() override {
-        if (from_now_->isChecked()) {
-            FileRequest request = state_file_request("Save state", rom_game_name + "[KMV].qst");
-            request.extension = "qst";
-            const std::optional<Path> chosen = host().dialogs.ask_save_file(request);
-            if (!chosen)
-                return;
-            state_path_ = *chosen;
-        }
-        Dialog::accept();
+                                  .three_players = three_players_->isChecked()},
+                                 from_now_->isChecked()};
     }
 
 private:
@@ -89,13 +76,18 @@ private:
     QCheckBox* three_players_ = new QCheckBox("Record 3 players (3 buttons only)");
     QCheckBox* from_now_ = new QCheckBox("Record from now and make a savestate");
     QDialogButtonBox* buttons_;
-    Path state_path_;
 };
 
 } // namespace
 
-std::optional<MovieRecordRequest> gui_record_movie_dialog() {
+std::optional<RecordMovieChoice> gui_record_movie_dialog() {
     return RecordMovieDialog().ask();
+}
+
+std::optional<Path> gui_ask_start_state_file() {
+    FileRequest request = state_file_request("Save state", rom_game_name + "[KMV].qst");
+    request.extension = "qst";
+    return host().dialogs.ask_save_file(request);
 }
 
 } // namespace kesh

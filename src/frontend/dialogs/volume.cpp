@@ -33,7 +33,7 @@ constexpr int tick_interval = 32;
 
 class VolumeWindow : public ToolWindow {
 public:
-    VolumeWindow() : ToolWindow("Volume Control") {
+    VolumeWindow() : ToolWindow(" Volume Control") {
         keep_volumes();
         auto* const layout = new QVBoxLayout(this);
         auto* const grid = new QGridLayout;

@@ -1,6 +1,7 @@
 #include "frontend/menus/menus.h"
 
 #include "base/language.h"
+#include "frontend/script/script_windows.h"
 #include "machine/cartridge.h"
 #include "media/directories.h"
 #include "media/game.h"
@@ -43,7 +44,7 @@ Menu game_context_menu() {
         menu_item("&Open ROM...", open_rom),
         menu_item("&Open Movie...", play_movie).only_if(movie),
         menu_separator(),
-        menu_item("&Load Last Lua", recent_script_first),
+        menu_item("&Load Last Lua", recent_script_first).grey(script_recent_files[0].empty()),
         menu_item("&Open Lua...", new_script_window),
         menu_separator(),
         menu_item(video_paused ? "&Unpause Emulation" : "&Pause Emulation", pause),

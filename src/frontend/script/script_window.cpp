@@ -18,6 +18,7 @@
 #include "media/archive/archive.h"
 #include "media/archive/tempfile.h"
 #include "media/directories.h"
+#include "media/report.h"
 #include "script/script.h"
 
 namespace kesh {
@@ -49,14 +50,15 @@ Result<ObtainedFile> obtain(std::string_view purpose, const std::string& name) {
     return archive_obtain_file(purpose, name, archive_extensions_script);
 }
 
-void open_in_editor(const Path& path) {
+Status open_in_editor(const Path& path) {
     const QString name = qt_text(std::filesystem::absolute(path).native());
     if (QDesktopServices::openUrl(QUrl::fromLocalFile(name)))
-        return;
+        return {};
     for (const char* const editor : text_editors) {
         if (QProcess::startDetached(editor, {name}))
-            return;
+            return {};
     }
+    return Error{"No text editor was found."};
 }
 
 // But not away from another program, such as the editor that has just saved the script.
@@ -250,9 +252,9 @@ void ScriptWindow::browse() {
 void ScriptWindow::edit() {
     const std::string name = gui_find_script_relative_file(typed_name());
     if (const Result<ObtainedFile> file = obtain("luaview", name)) {
-        open_in_editor(file->path);
+        media_report(open_in_editor(file->path));
     } else if (name == without_member(name) && File::open(name, File::Mode::create_new)) {
-        open_in_editor(name);
+        media_report(open_in_editor(name));
         refresh();
     }
 }

@@ -204,7 +204,8 @@ void gui_connect_scripts() {
     script_hooks.ask = [](int id, const std::string& text, const std::string& caption,
                           MessageIcon icon, MessageButtons buttons) {
         ScriptWindow* const window = window_of(id);
-        return window ? desktop_ask(*window, host().audio, text, caption, icon, buttons)
+        return window ? desktop_ask(*window, host().audio, text, caption, icon, buttons,
+                                    first_answer(buttons))
                       : host().dialogs.ask(text, caption, icon, buttons);
     };
     script_hooks.prompt = [](int id, const ScriptPrompt& prompt) {

@@ -35,6 +35,20 @@ QMessageBox::StandardButtons buttons_of(MessageButtons buttons) {
     return Ok;
 }
 
+QMessageBox::StandardButton button_of(Answer answer) {
+    using enum QMessageBox::StandardButton;
+    switch (answer) {
+    case Answer::ok: return Ok;
+    case Answer::cancel: return Cancel;
+    case Answer::yes: return Yes;
+    case Answer::no: return No;
+    case Answer::abort: return Abort;
+    case Answer::retry: return Retry;
+    case Answer::ignore: return Ignore;
+    }
+    return NoButton;
+}
+
 Answer answer_of(int button) {
     switch (button) {
     case QMessageBox::Ok: return Answer::ok;
@@ -64,16 +78,19 @@ int run_dialog(QDialog& dialog, Audio& audio, const std::string& title) {
 } // namespace
 
 Answer desktop_ask(QWidget& owner, Audio& audio, const std::string& text,
-                   const std::string& caption, MessageIcon icon, MessageButtons buttons) {
+                   const std::string& caption, MessageIcon icon, MessageButtons buttons,
+                   Answer preferred) {
     QMessageBox box(icon_of(icon), {}, QString::fromStdString(text), buttons_of(buttons), &owner);
+    // Qt would choose by the desktop's order of buttons, which puts No first on some.
+    box.setDefaultButton(button_of(preferred));
     // The text may quote a file's name or contents, which must not be taken for markup.
     box.setTextFormat(Qt::PlainText);
     return answer_of(run_dialog(box, audio, caption));
 }
 
 Answer DesktopDialogs::ask(const std::string& text, const std::string& caption, MessageIcon icon,
-                           MessageButtons buttons) {
-    return desktop_ask(*owner(), audio_, text, caption, icon, buttons);
+                           MessageButtons buttons, Answer preferred) {
+    return desktop_ask(*owner(), audio_, text, caption, icon, buttons, preferred);
 }
 
 std::optional<Path> DesktopDialogs::ask_open_file(const FileRequest& request) {

@@ -11,14 +11,16 @@ namespace kesh {
 
 // A message box over a window of the front end's own choosing.
 Answer desktop_ask(QWidget& owner, Audio& audio, const std::string& text,
-                   const std::string& caption, MessageIcon icon, MessageButtons buttons);
+                   const std::string& caption, MessageIcon icon, MessageButtons buttons,
+                   Answer preferred);
 
 class DesktopDialogs : public Dialogs {
 public:
     DesktopDialogs(QWidget& window, Audio& audio) : window_(window), audio_(audio) {}
 
+    using Dialogs::ask;
     Answer ask(const std::string& text, const std::string& caption, MessageIcon icon,
-               MessageButtons buttons) override;
+               MessageButtons buttons, Answer preferred) override;
     std::optional<Path> ask_open_file(const FileRequest& request) override;
     std::optional<Path> ask_save_file(const FileRequest& request) override;
     std::optional<Path> ask_directory(const std::string& title, const Path& first) override;

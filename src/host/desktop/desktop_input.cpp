@@ -1,5 +1,7 @@
 #include "host/desktop/desktop_input.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMainWindow>
@@ -27,6 +29,11 @@ KeyNumbers button_of(const QEvent& event) {
 
 bool is_lock_key(const QKeyEvent& event) {
     return event.key() >= Qt::Key_CapsLock && event.key() <= Qt::Key_ScrollLock;
+}
+
+// By place where there is one: a modifier may have changed the key's meaning meanwhile.
+bool same_key(KeyNumbers a, KeyNumbers b) {
+    return a.scan_code != 0 ? a.scan_code == b.scan_code : a.virtual_key == b.virtual_key;
 }
 
 } // namespace
@@ -81,8 +88,10 @@ bool DesktopInput::eventFilter(QObject* receiver, QEvent* event) {
     case QEvent::WindowDeactivate:
     case QEvent::Hide:
         // The releases will go elsewhere, and the key that closed a dialog isn't meant for the
-        // game.
+        // game, not even as it repeats.
         if (widget.isWindow() && widget.windowType() != Qt::ToolTip) {
+            if (event->type() == QEvent::Hide)
+                dismissed_.insert(dismissed_.end(), held_.begin(), held_.end());
             held_.clear();
             pressed_since_poll_.clear();
         }
@@ -101,11 +110,17 @@ bool DesktopInput::on_key(const QWidget& receiver, const QKeyEvent& event) {
     locks_stale_ = locks_stale_ || is_lock_key(event);
 
     if (event.type() == QEvent::KeyRelease) {
-        if (!event.isAutoRepeat())
+        if (!event.isAutoRepeat()) {
             release(key);
+            std::erase_if(dismissed_, [&](KeyNumbers held) { return same_key(key, held); });
+        }
         return at_window;
     }
-    if (!at_menu && !event.isAutoRepeat())
+    // A key that repeats without having gone down here was held as the keyboard came to us.
+    const bool repeats_unseen =
+        event.isAutoRepeat() && !is_held(key) &&
+        std::ranges::none_of(dismissed_, [&](KeyNumbers held) { return same_key(key, held); });
+    if (!at_menu && (!event.isAutoRepeat() || repeats_unseen))
         press(key);
     if (at_window)
         presses_.push_back(
@@ -121,11 +136,11 @@ void DesktopInput::press(KeyNumbers key) {
 }
 
 void DesktopInput::release(KeyNumbers key) {
-    // By place where there is one: a modifier may have changed the key's meaning meanwhile.
-    std::erase_if(held_, [&](KeyNumbers held) {
-        return key.scan_code != 0 ? held.scan_code == key.scan_code
-                                  : held.virtual_key == key.virtual_key;
-    });
+    std::erase_if(held_, [&](KeyNumbers held) { return same_key(key, held); });
+}
+
+bool DesktopInput::is_held(KeyNumbers key) const {
+    return std::ranges::any_of(held_, [&](KeyNumbers held) { return same_key(key, held); });
 }
 
 void DesktopInput::show_down(std::span<const KeyNumbers> keys) {

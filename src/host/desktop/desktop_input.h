@@ -25,6 +25,7 @@ private:
     bool on_key(const QWidget& receiver, const QKeyEvent& event);
     void press(KeyNumbers key);
     void release(KeyNumbers key);
+    bool is_held(KeyNumbers key) const;
     void show_down(std::span<const KeyNumbers> keys);
 
     QMainWindow& window_;
@@ -32,6 +33,7 @@ private:
     Joysticks joysticks_;
 
     std::vector<KeyNumbers> held_;
+    std::vector<KeyNumbers> dismissed_; // held as their window went, until they are let go
     std::vector<KeyNumbers> pressed_since_poll_;
     std::deque<KeyPress> presses_;
     bool locks_stale_ = true;

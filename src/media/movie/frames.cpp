@@ -60,9 +60,11 @@ bool user_resumes_recording() {
         return false;
     if (open_movie.access == MovieAccess::writable)
         return true;
+    // Enter keeps a read-only movie as it is.
     return open_movie.has_recorded &&
            host().dialogs.ask("Movie end reached. Resume recording?", "Notice",
-                              MessageIcon::question, MessageButtons::yes_no) == Answer::yes;
+                              MessageIcon::question, MessageButtons::yes_no,
+                              Answer::no) == Answer::yes;
 }
 
 void reach_end() {

@@ -72,6 +72,10 @@ struct MovieRecordRequest {
 Status movie_play(const MoviePlayRequest& request);
 Status movie_record(const MovieRecordRequest& request);
 
+// What `movie_play` would refuse the request for, found without changing anything. The movie's
+// path names the member that was chosen from an archive.
+Result<MovieRecord> movie_check_play(const MoviePlayRequest& request);
+
 // Plays the open movie from its beginning.
 Status movie_replay();
 

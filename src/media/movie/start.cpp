@@ -168,6 +168,15 @@ Status movie_play(const MoviePlayRequest& request) {
     return play(request, false);
 }
 
+Result<MovieRecord> movie_check_play(const MoviePlayRequest& request) {
+    MovieRecord movie;
+    if (const Result<MovieFile> file = movie_open_file(request.path, movie); !file)
+        return file.error();
+    if (Status possible = check_request(request, movie); !possible)
+        return possible.error();
+    return movie;
+}
+
 Status movie_replay() {
     if (!open_movie.is_open())
         return Error{gui_translate("Error: no movie is playing")};

@@ -61,13 +61,12 @@ bool take_advance_press() {
     return !gui_paused_by_frame_advance;
 }
 
-// Lets other programs have the processor, now and then, while nothing else waits.
+// Lets other programs have the processor, now and then, while nothing else waits. A seek rests as
+// any running game does; "Maximum CPU usage" lets it run on without.
 void yield(bool running) {
-    const int skip = video_effective_frame_skip();
-    const bool hurrying = video_fast_forward || (video_seek_target != 0 && skip >= 0);
     const unsigned interval = std::max(video_frame_skip, 0) + 2;
     if (video_idle_sleep > 0 &&
-        (!running || (!hurrying && ++gui_idle_pass_counter % interval == 0)))
+        (!running || (!video_fast_forward && ++gui_idle_pass_counter % interval == 0)))
         host().clock.sleep(1);
 }
 

@@ -59,6 +59,9 @@ std::optional<KeyBinding> modifier_binding(const InputState& before, const Input
 } // namespace
 
 KeyWait::KeyWait(Purpose purpose) : purpose_(purpose) {
+    // A poll also shows the keys tapped since the one before, which may be long ago while a
+    // dialog holds the main loop up: a modifier of a click in the list would seem to be let go.
+    input_poll();
     input_poll();
     before_ = input_state();
 }
@@ -70,6 +73,9 @@ bool KeyWait::poll() {
     const InputState& now = input_state();
     result_ = new_key(now);
     over_ = result_ || gave_up(now);
+    // A pad takes a key code alone; both keys of a modifier leave the button as it was.
+    if (purpose_ == Purpose::pad && result_ && result_->key_code == 0)
+        result_.reset();
     before_ = now;
     return over_;
 }
@@ -90,8 +96,8 @@ std::optional<KeyBinding> KeyWait::new_key(const InputState& now) const {
     if (scan_code != 0)
         return KeyBinding{.modifiers = modifiers, .key_code = scan_code};
 
-    // A pad's modifier keys are keys like any other, and were taken when they went down.
-    if (const std::optional<KeyBinding> key = modifier_binding(before_, now); key && for_hotkey)
+    // A pad takes a modifier as it goes down, so only one that was down already gets this far.
+    if (const std::optional<KeyBinding> key = modifier_binding(before_, now))
         return key;
 
     if (const KeyCode control = input_new_joystick_code(before_, now))
@@ -100,9 +106,10 @@ std::optional<KeyBinding> KeyWait::new_key(const InputState& now) const {
 }
 
 bool KeyWait::gave_up(const InputState& now) const {
-    if (purpose_ == Purpose::hotkey)
-        return input_modifiers(now) == 0 && std::popcount(input_modifiers(before_)) > 1;
-    return first_new(before_.virtual_keys, now.virtual_keys,
+    if (input_modifiers(now) == 0 && std::popcount(input_modifiers(before_)) > 1)
+        return true;
+    return purpose_ == Purpose::pad &&
+           first_new(before_.virtual_keys, now.virtual_keys,
                      [](u32 key) { return key <= vkey_last_mouse_button; }) != 0;
 }
 

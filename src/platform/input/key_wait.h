@@ -8,12 +8,12 @@
 namespace kesh {
 
 // A dialog makes one and polls it from a timer; destroying it gives up the wait. Keys that are down
-// already don't count, and no hotkey acts while it lives.
+// already don't count but for a lone modifier's release, and no hotkey acts while it lives.
 class KeyWait {
 public:
     enum class Purpose {
         hotkey, // any key or mouse button with modifiers, a modifier alone, or both of a kind
-        pad,    // only the key code matters; a click gives up
+        pad,    // only the key code matters, a modifier's too; a click gives up
     };
 
     explicit KeyWait(Purpose purpose);

@@ -74,6 +74,8 @@ struct Row {
     Operand first = Operand::none;
     Operand second = Operand::none;
     char separator = ',';
+    // ILLEGAL is one word, though its text reads as TAS of the immediate byte that follows.
+    bool takes_extension_words = true;
 
     bool matches(u16 opcode) const {
         return (opcode & pattern.mask) == pattern.bits &&
@@ -128,7 +130,7 @@ constexpr Row rows[] = {
     {"0100 1000 01.. ....", "PEA", longword, ea},
     {"0100 1000 1.00 0...", "EXT*", bit_6, dy},
     {"0100 1000 1... ....", "MOVEM*", bit_6, stored_list, ea},
-    {"0100 1010 1111 1100", "ILLEGAL"},
+    {"0100 1010 1111 1100", "TAS.B ", byte, ea, none, ',', false},
     {"0100 1010 11.. ....", "TAS.B ", byte, ea},
     {"0100 1100 0... ....", "Bad Opcode"},
     {"0100 1100 1... ....", "MOVEM*", bit_6, ea, loaded_list},
@@ -256,7 +258,7 @@ public:
         }
         if (row_.second != none)
             text += row_.separator + operand(row_.second);
-        return {text, 2 * words_taken_};
+        return {text, row_.takes_extension_words ? 2 * words_taken_ : 2};
     }
 
     // Of a branch that has been decoded, from the word after the opcode.

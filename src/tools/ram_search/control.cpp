@@ -65,12 +65,14 @@ bool have_settings() {
     return ramsearch_settings_valid || ramsearch_read_settings();
 }
 
-Answer tell_of_no_results(const char* text, const char* caption, MessageButtons buttons) {
+Answer tell_of_no_results(const char* text, const char* caption, MessageButtons buttons,
+                          Answer preferred) {
     // The box holds the frames up, and the sound would repeat its last stretch meanwhile.
     sound_clear_buffer();
     telling_of_no_results = true;
     tools_hooks.search_changed();
-    const Answer answer = host().dialogs.ask(text, caption, MessageIcon::information, buttons);
+    const Answer answer =
+        host().dialogs.ask(text, caption, MessageIcon::information, buttons, preferred);
     telling_of_no_results = false;
     return answer;
 }
@@ -81,7 +83,7 @@ void restart_autosearch() {
             "Choosing Retry will reset the search once and continue autosearching.\n"
             "Choose Ignore will reset the search whenever necessary and continue autosearching.\n"
             "Choosing Abort will reset the search once and stop autosearching.",
-            "Autosearch - out of results.", MessageButtons::abort_retry_ignore);
+            "Autosearch - out of results.", MessageButtons::abort_retry_ignore, Answer::retry);
         autosearch_ignore = answer == Answer::ignore;
         ramsearch_autosearch = answer == Answer::ignore || answer == Answer::retry;
     }
@@ -161,7 +163,8 @@ void ramsearch_run_search() {
             ramsearch_search();
         }
         if (ramsearch_item_count() == 0) {
-            tell_of_no_results("Resetting search.", "Out of results.", MessageButtons::ok);
+            tell_of_no_results("Resetting search.", "Out of results.", MessageButtons::ok,
+                               Answer::ok);
             ramsearch_reset_no_undo();
         }
     }

@@ -125,6 +125,9 @@ TEST_F(Movie, ItsEndFinishesItOrResumesRecording) {
         press("..");
         EXPECT_EQ(movie_main.status, row.status);
         EXPECT_EQ(boxes().size(), row.answer.has_value());
+        if (row.answer) {
+            EXPECT_EQ(folder.host.dialogs.defaults.at(0), Answer::no) << "Enter keeps the movie";
+        }
 
         press("l");
         const bool resumed = row.status == MovieStatus::recording;

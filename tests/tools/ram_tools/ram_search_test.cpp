@@ -419,6 +419,56 @@ TEST(RamSearchInput, RefusesWhatTheItemsCanNotHold) {
     }
 }
 
+class RamAutosearch : public testing::Test, protected PlatformRig {
+protected:
+    RamAutosearch() { start_genesis(idle_rom()); }
+
+    int questions() const {
+        return static_cast<int>(
+            std::ranges::count(host.dialogs.captions, "Autosearch - out of results."));
+    }
+
+private:
+    Override<bool> window_open_{ramsearch_window_open, true};
+    Override<DataSize> size_{ramsearch_data_size, DataSize::dword};
+    Override<SearchKind> kind_{ramsearch_compare_kind, SearchKind::value};
+    Override<SearchOperator> operator_{ramsearch_operator, SearchOperator::equal};
+    // A value that no four bytes of the idle game hold.
+    Override<RamSearchFields> fields_{ramsearch_fields, {"2052275737", "", "", "", ""}};
+    Override<bool> autosearch_{ramsearch_autosearch, false};
+    Override<bool> settings_valid_{ramsearch_settings_valid, false};
+    Override<bool> aligned_{ramsearch_aligned, true};
+    Override<DataType> type_{ramsearch_data_type, DataType::signed_int};
+};
+
+TEST_F(RamAutosearch, RunningOutOfResultsOffersRetryFirst) {
+    const struct {
+        Answer answer;
+        bool searching;
+        int questions_after_another_round;
+    } cases[] = {{Answer::abort, false, 1}, {Answer::retry, true, 2}, {Answer::ignore, true, 1}};
+    for (const auto& row : cases) {
+        SCOPED_TRACE(static_cast<int>(row.answer));
+        host.dialogs = {};
+        host.dialogs.answers = {row.answer};
+        // The search that switching it on makes finds nothing and starts again.
+        ramsearch_set_autosearch(true);
+        ASSERT_GT(ramsearch_item_count(), 0U);
+        ramsearch_update();
+        ASSERT_EQ(ramsearch_item_count(), 0U);
+        ramsearch_update();
+        ASSERT_EQ(questions(), 1);
+        EXPECT_EQ(host.dialogs.defaults.back(), Answer::retry);
+        EXPECT_EQ(ramsearch_autosearch, row.searching);
+        EXPECT_GT(ramsearch_item_count(), 0U);
+
+        host.dialogs.answers = {Answer::retry};
+        ramsearch_update();
+        ramsearch_update();
+        EXPECT_EQ(questions(), row.questions_after_another_round);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(EachSize, RamSearch,
                          testing::Values(Layout{DataSize::byte, true, DataType::signed_int},
                                          Layout{DataSize::byte, true, DataType::unsigned_int},
