@@ -10,7 +10,11 @@ class GymFiles : public FuzzReader, ReaderRig {
 public:
     std::vector<Seed> seeds() const override { return {{"game.gym", good_}}; }
 
-    void read(ByteView input) override { play_gym(write("game.gym", input)); }
+    void read(ByteView input) override {
+        // The fake keeps every sample that it was given, which would fill the memory.
+        host.audio.written.clear();
+        play_gym(write("game.gym", input));
+    }
 
     const Path& folder() const override { return path(); }
 
