@@ -193,7 +193,8 @@ TEST_F(Readers, CueSheetsOfAGame) {
     for (const char* track : {"disc.bin", "track02.bin", "track03.mp3"})
         write(track, contents(test_disc(track)));
     // The backup RAM is kept under the disc's name when the game closes.
-    feed({"game.cue", contents(test_disc("split.cue")), load_rom, {"KESH TEST DISC.brm"}});
+    feed(with_text_fields(
+        {"game.cue", contents(test_disc("split.cue")), load_rom, {"KESH TEST DISC.brm"}}));
 }
 
 TEST_F(Readers, Movies) {
@@ -310,41 +311,42 @@ TEST_F(Readers, LanguageFiles) {
     const std::string_view languages = "[English]\nMenu Language=&English menu\n\n"
                                        "[Deutsch]\nMenu Language=&Deutsch\nSTATE %d SAVED=STAND %d "
                                        "GESPEICHERT\nRAM logging %sed=RAM-Protokoll %sed\n";
-    feed({"language.dat",
-          text_as_bytes(languages),
-          [](const Path& file) {
-              gui_load_language_list(file);
-              const std::size_t count = gui_language_list().size();
-              for (std::size_t language = 0; language <= count; ++language) {
-                  gui_language = static_cast<int>(language);
-                  state_slot = 1;
-                  require(state_save_slot());
-                  static_cast<void>(gui_translate_format("RAM logging %sed", "start"));
-                  run_movie_frames(1);
-              }
-              gui_language = 0;
-              return count > 0;
-          },
-          {"game.qs1"}});
+    feed(with_text_fields({"language.dat",
+                           text_as_bytes(languages),
+                           [](const Path& file) {
+                               gui_load_language_list(file);
+                               const std::size_t count = gui_language_list().size();
+                               for (std::size_t language = 0; language <= count; ++language) {
+                                   gui_language = static_cast<int>(language);
+                                   state_slot = 1;
+                                   require(state_save_slot());
+                                   static_cast<void>(
+                                       gui_translate_format("RAM logging %sed", "start"));
+                                   run_movie_frames(1);
+                               }
+                               gui_language = 0;
+                               return count > 0;
+                           },
+                           {"game.qs1"}}));
 }
 
 TEST_F(Readers, HookConfigurations) {
     open_game("game.bin", demo);
     const std::string_view ranges = "hook_pc1 0 200 210\nhook_rd1 1 FF0000 FF00FF\n"
                                     "hook_wr2 5 FF0004 FF0005\nhook_pc2 3 300 320\nppu1 0 0 0\n";
-    feed({"Logs/hook_log.txt",
-          text_as_bytes(ranges),
-          [](const Path&) {
-              trace_toggle_ram_logging();
-              const bool started = trace_ram_logging;
-              run_movie_frames(frames_after_reading);
-              if (trace_ram_logging)
-                  trace_toggle_ram_logging();
-              if (trace_instruction_logging)
-                  trace_toggle_instruction_logging();
-              return started;
-          },
-          {"Logs/hook.txt", "Logs/trace.log"}});
+    feed(with_text_fields({"Logs/hook_log.txt",
+                           text_as_bytes(ranges),
+                           [](const Path&) {
+                               trace_toggle_ram_logging();
+                               const bool started = trace_ram_logging;
+                               run_movie_frames(frames_after_reading);
+                               if (trace_ram_logging)
+                                   trace_toggle_ram_logging();
+                               if (trace_instruction_logging)
+                                   trace_toggle_instruction_logging();
+                               return started;
+                           },
+                           {"Logs/hook.txt", "Logs/trace.log"}}));
 }
 
 } // namespace
