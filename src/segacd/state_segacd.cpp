@@ -371,7 +371,7 @@ private:
     void describe_disc(Registers& r) {
         flag(r.status_pending);
         flag(r.reading);
-        record_.field<u32>(r.read_delay);
+        record_.field_at_most<u32>(r.read_delay, cdd_read_delay_ticks);
         flag(r.audio_missing);
         flag(r.disc_present);
         record_.field_at_most<u32>(r.source, static_cast<u32>(DiscSource::single_image));

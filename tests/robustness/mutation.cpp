@@ -23,8 +23,9 @@ constexpr u64 copies_in_ci = 25;
 // A copy that takes longer than this has hung the reader, even under the sanitizers.
 constexpr unsigned patience_seconds = 120;
 
-// Each field is damaged in every copy of its turn, with the next of the values that the check
-// takes: the short round gives each field its five farthest.
+// Each field of a record is damaged in one copy of every five, each time with the next of the
+// values that the check takes, the farthest first: the short round gives each field five of them. A
+// text's fields, which have no check, are damaged one at a time.
 constexpr std::size_t field_turns = 5;
 
 std::vector<StoredField>* fields_being_read = nullptr;
@@ -87,12 +88,9 @@ std::vector<Bytes> text_edges(ByteView file, StoredField field) {
     const auto text = [](std::string_view characters) {
         return Bytes(characters.begin(), characters.end());
     };
-    std::vector<Bytes> edges{Bytes(word.size(), 'F'),
-                             Bytes(word.size(), '0'),
-                             with_inside(0),
-                             with_inside('\t'),
-                             text("-1"),
-                             text("4294967296")};
+    std::vector<Bytes> edges{
+        with_inside(0), Bytes(word.size(), 'F'), Bytes(word.size(), '0'), with_inside('\t'),
+        text("-1"),     text("4294967296")};
     std::erase(edges, word);
     return edges;
 }
@@ -128,7 +126,9 @@ std::vector<std::vector<Bytes>> edges_taken(const MutationCase& test_case) {
 Bytes edge_copy(const MutationCase& test_case, const std::vector<std::vector<Bytes>>& taken,
                 u64 copy) {
     Bytes data(test_case.good.begin(), test_case.good.end());
-    const std::size_t turns = std::min<std::size_t>(field_turns, test_case.fields.size());
+    const std::size_t turns = test_case.text
+                                  ? test_case.fields.size()
+                                  : std::min<std::size_t>(field_turns, test_case.fields.size());
     for (std::size_t index = test_case.fields.size(); index-- > 0;) {
         if (index % turns != copy % turns || taken[index].empty())
             continue;

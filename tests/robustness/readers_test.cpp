@@ -108,7 +108,7 @@ TEST_F(Readers, SegaCdStates) {
 
 TEST_F(Readers, CueSheetsOfAGame) {
     // The backup RAM is kept under the disc's name when the game closes.
-    feed({"game.cue", make_game_disc(), load_rom, {"KESH TEST DISC.brm"}});
+    feed(with_text_fields({"game.cue", make_game_disc(), load_rom, {"KESH TEST DISC.brm"}}));
 }
 
 TEST_F(Readers, Movies) {
@@ -153,15 +153,16 @@ TEST_F(Readers, PatchLists) {
 
 TEST_F(Readers, LanguageFiles) {
     open_game("game.bin", demo);
-    feed({"language.dat", text_as_bytes(language_file()), switch_languages, {"game.qs1"}});
+    feed(with_text_fields(
+        {"language.dat", text_as_bytes(language_file()), switch_languages, {"game.qs1"}}));
 }
 
 TEST_F(Readers, HookConfigurations) {
     open_game("game.bin", demo);
-    feed({"Logs/hook_log.txt",
-          text_as_bytes(hook_configuration()),
-          [](const Path&) { return log_hooks(); },
-          {"Logs/hook.txt", "Logs/trace.log"}});
+    feed(with_text_fields({"Logs/hook_log.txt",
+                           text_as_bytes(hook_configuration()),
+                           [](const Path&) { return log_hooks(); },
+                           {"Logs/hook.txt", "Logs/trace.log"}}));
 }
 
 } // namespace

@@ -81,6 +81,7 @@ TEST_F(SegaCdState, FieldsOutOfRangeAreRefusedBeforeAnythingChanges) {
              {"drive state", 0x548, 0x200},
              {"current track", 0x550, 100},
              {"drive tick", 0xF08, 5000},
+             {"read delay", 0xE19B0, 6},
              {"disc source", 0xE19BC, 3},
              {"audio ring", 0xE19C0, 4096},
              {"last track", 0xE19E8, 0x0102},
