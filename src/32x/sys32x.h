@@ -32,8 +32,12 @@ constexpr u8 sys32x_int_h = 0x04;
 constexpr u8 sys32x_int_v = 0x08;
 constexpr u8 sys32x_int_h_in_vblank = 0x80;
 
-// Far beyond any useful speed, and well within what the cycle counts of a frame can hold.
-constexpr u32 sys32x_max_line_cycles = 1 << 20;
+// The highest "Main SH2 Speed" and "Slave SH2 Speed": ten times the console's clock, and still a
+// small part of a second for a frame.
+constexpr int sh2_highest_speed = 1000;
+
+// The cycles per line at the highest speed on NTSC's longer line: no state can hold more.
+constexpr u32 sys32x_max_line_cycles = 14638;
 
 // What the adapter keeps for each SH-2.
 struct Sys32xCpuRegs {

@@ -18,6 +18,8 @@ namespace {
 
 constexpr double ntsc_line_cycles = 1463.8270174482006;
 constexpr double pal_line_cycles = 1461.6325274725275;
+static_assert(sh2_highest_speed * ntsc_line_cycles / 100 - sys32x_max_line_cycles < 0.5 &&
+              sh2_highest_speed * ntsc_line_cycles / 100 > sys32x_max_line_cycles);
 
 // The console's boot ROM compares the cartridge's start-up code with a copy of its own, and goes no
 // further if they differ. Giving it the cartridge's lets every cartridge pass.

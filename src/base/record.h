@@ -18,6 +18,10 @@
 
 namespace kesh {
 
+// Told of the place and width of each number that a record read takes, for the tests that damage
+// stored records one field at a time.
+inline void (*record_field_listener)(const u8* field, std::size_t width) = nullptr;
+
 class Record {
 public:
     static Record reader(ByteView from) { return {from.data(), nullptr, from.size()}; }
@@ -39,6 +43,8 @@ public:
         if (!advance(sizeof(Stored)))
             return;
         const std::size_t at = position_ - sizeof(Stored);
+        if (reading() && record_field_listener) [[unlikely]]
+            record_field_listener(from_ + at, sizeof(Stored));
         if (reading())
             value = static_cast<T>(load_le<Stored>(from_ + at));
         else
@@ -49,6 +55,11 @@ public:
     template <std::integral Stored, typename T, std::size_t size>
     void field(std::array<T, size>& values) {
         if constexpr (std::is_same_v<T, Stored>) {
+            if (reading() && record_field_listener && sizeof values <= remaining()) [[unlikely]] {
+                for (std::size_t index = 0; index < size; ++index)
+                    record_field_listener(from_ + position_ + index * sizeof(Stored),
+                                          sizeof(Stored));
+            }
             bytes({reinterpret_cast<u8*>(values.data()), sizeof values});
         } else {
             for (T& value : values)

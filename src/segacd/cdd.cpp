@@ -46,7 +46,6 @@ constexpr u32 report_playing = 0x102; // and word 1 holds the track
 constexpr u32 report_scanning = 0x302;
 constexpr u32 lead_out_track = 100;
 constexpr u32 lead_out_pair = 0xA02;
-constexpr u32 read_delay_ticks = 5;
 constexpr s32 scan_step = 10;
 
 u32 state_bits() {
@@ -201,7 +200,7 @@ void start_playing(bool from_commanded_time) {
     // An image that plays on goes on delivering at the next tick.
     if (from_commanded_time && cdd_read_delay == 0 &&
         (real_drive() || cdd_state != CddState::playing))
-        cdd_read_delay = read_delay_ticks;
+        cdd_read_delay = cdd_read_delay_ticks;
     cdd_state = CddState::playing;
     if (current_track_is_data()) {
         set_data_flag(true);

@@ -33,6 +33,7 @@ inline bool cdd_status_pending = false;
 
 inline bool cdd_reading = false; // a sector is delivered at each tick
 inline u32 cdd_read_delay = 0;   // but only after so many more
+constexpr u32 cdd_read_delay_ticks = 5;
 
 // Bit n is set once a command has landed in the disc's track n, counted from 0. Movies keep these.
 using CdTrackSet = std::bitset<cd_track_capacity>;

@@ -371,7 +371,7 @@ private:
     void describe_disc(Registers& r) {
         flag(r.status_pending);
         flag(r.reading);
-        record_.field<u32>(r.read_delay);
+        record_.field_at_most<u32>(r.read_delay, cdd_read_delay_ticks);
         flag(r.audio_missing);
         flag(r.disc_present);
         record_.field_at_most<u32>(r.source, static_cast<u32>(DiscSource::single_image));
@@ -409,9 +409,10 @@ private:
     void flag_byte(bool& value) { record_.field_at_most<u8>(value, 1); }
 
     // Only what a plugged cartridge holds, which a load puts back only if one was plugged.
+    // The size comes from the block: one out of range has failed its check, and holds no cartridge.
     void describe_ram_cart(int size) {
         const std::size_t start = record_.position();
-        if (size != segacd_no_ram_cart)
+        if (size >= 0 && size <= segacd_largest_ram_cart)
             memory(std::span(segacd_bram_cart).first(segacd_backup_ram_size << size));
         record_.seek(start + ram_cart_area);
     }

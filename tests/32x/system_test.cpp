@@ -219,6 +219,29 @@ TEST_F(System32x, ADamagedBlockIsRefusedAndChangesNothing) {
     EXPECT_TRUE(block() == sound);
 }
 
+// A frame's length grows with them: a damaged count once froze the program at a second a frame.
+TEST_F(System32x, CyclesPerLineGoNoFurtherThanTheHighestSpeed) {
+    const Override master_speed(sh2_master_speed, 1000);
+    const Override country(system_country, system_country);
+    system_set_country(1);
+    const Bytes fastest = block();
+    ASSERT_EQ(load_le<u32>(&fastest[272211]), 14638U); // 1463.827 cycles, ten times over
+
+    struct Case {
+        u32 offset;
+        u32 cycles;
+        bool taken;
+    };
+    for (const Case& c : {Case{272211, 14638, true}, Case{272211, 14639, false},
+                          Case{272215, 0, true}, Case{272215, 14639, false},
+                          Case{272215, 1 << 20, false}, Case{272211, 0xFFFFFFFF, false}}) {
+        Bytes state = fastest;
+        store_le<u32>(&state[c.offset], c.cycles);
+        EXPECT_EQ(static_cast<bool>(state_check_32x(state, 9)), c.taken)
+            << c.offset << ' ' << c.cycles;
+    }
+}
+
 // For the sanitizers: whatever passes the check must run.
 TEST_F(System32x, AnyBlockThatIsAcceptedRuns) {
     test::start_32x(test::fixture("32x_test.bin"));
@@ -237,8 +260,6 @@ TEST_F(System32x, AnyBlockThatIsAcceptedRuns) {
                 byte = before;
         }
         state_load_32x(damaged, 9);
-        sys32x_regs.master.line_cycles %= 2000; // only to be quick
-        sys32x_regs.slave.line_cycles %= 2000;
         run_frames(1);
     }
 }

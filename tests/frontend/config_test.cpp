@@ -106,6 +106,7 @@ TEST_F(Config, ValuesThatCantBeUsedGiveWay) {
         {"Sound", "Z80 State", "2", "1"},
         {"Sound", "PCM Volume", "768", "256"},
         {"CPU", "Main SH2 Speed", "-20", "0"},
+        {"CPU", "Slave SH2 Speed", "1001", "100"},
         {"CPU", "Prefered Country 1", "2", "0"},
         {"Options", "FrameCounterPosition", "80640", "5392"},
         {"Options", "Ram Cart Size", "4", "3"},

@@ -89,6 +89,7 @@ TEST_F(State, TheTrailerOfAnOlderVersionIsFound) {
 }
 
 TEST_F(State, ADamagedFileChangesNeitherGameNorMovie) {
+    const Override backup(movie_auto_backup, true);
     require(movie_record({.path = "run.kmv"}));
     press("ud");
     require(state_save(path));
@@ -104,6 +105,9 @@ TEST_F(State, ADamagedFileChangesNeitherGameNorMovie) {
         {resized(good, good.size() - 1), "input in the state is cut short"},
         {with_text(good, 0x22480, std::string(5328, '\x7F')), "damaged"},
         {with_text(no_input, frame_count_offset, "\xFF\xFF\xFF\xFF"), "too far beyond"},
+        // 16,777,246: it once grew the movie by 50 MB of filler.
+        {with_text(no_input, frame_count_offset, {"\x1E\x00\x00\x01", 4}), "too far beyond"},
+        {with_text(no_input, frame_count_offset, {"\x10\x00\x10\x00", 4}), "too far beyond"},
         {resized(no_input, 757088 + 1), "another kind of machine"},
         {resized(good, 1212608 + 1), "another kind of machine"},
     };
@@ -119,6 +123,7 @@ TEST_F(State, ADamagedFileChangesNeitherGameNorMovie) {
 
     EXPECT_EQ(machine_image(), image);
     EXPECT_EQ(contents(movie_path), movie);
+    EXPECT_FALSE(file_exists(folder / "run.bak.kmv"));
     EXPECT_EQ(movie_main.rerecord_count, 0);
     EXPECT_EQ(movie_main.length, 4);
 }

@@ -12,6 +12,7 @@
 #include <zlib.h>
 
 #include "base/byte_order.h"
+#include "base/record.h"
 
 namespace kesh::test {
 namespace {
@@ -21,6 +22,125 @@ constexpr u64 copies_in_ci = 25;
 
 // A copy that takes longer than this has hung the reader, even under the sanitizers.
 constexpr unsigned patience_seconds = 120;
+
+// Each field of a record is damaged in one copy of every five, each time with the next of the
+// values that the check takes, the farthest first: the short round gives each field five of them. A
+// text's fields, which have no check, are damaged one at a time.
+constexpr std::size_t field_turns = 5;
+
+std::vector<StoredField>* fields_being_read = nullptr;
+const u8* file_being_read = nullptr;
+std::size_t size_being_read = 0;
+
+void note_field(const u8* field, std::size_t width) {
+    if (field < file_being_read || field + width > file_being_read + size_being_read)
+        return;
+    fields_being_read->push_back({static_cast<std::size_t>(field - file_being_read), width});
+}
+
+u64 field_value(ByteView file, StoredField field) {
+    u64 value = 0;
+    for (std::size_t index = field.width; index-- > 0;)
+        value = value << 8 | file[field.offset + index];
+    return value;
+}
+
+Bytes little_endian(u64 value, std::size_t width) {
+    Bytes bytes(width);
+    for (u8& byte : bytes) {
+        byte = static_cast<u8>(value);
+        value >>= 8;
+    }
+    return bytes;
+}
+
+// The ends of the field's width and of its signed range, large powers of two and the neighbours of
+// its value, the farthest from that value first.
+std::vector<Bytes> number_edges(ByteView file, StoredField field) {
+    const u64 mask = field.width >= 8 ? ~u64{0} : (u64{1} << 8 * field.width) - 1;
+    const u64 value = field_value(file, field);
+    const u64 sign = (mask >> 1) + 1;
+    std::vector<u64> values{0, 1, mask, sign - 1, sign, value + 1, value - 1};
+    for (const int bit : {8, 16, 20, 24, 31})
+        values.push_back(u64{1} << bit);
+    const auto distance = [&](u64 other) { return other > value ? other - value : value - other; };
+    std::vector<u64> edges;
+    for (u64 edge : values) {
+        edge &= mask;
+        if (edge != value && std::ranges::find(edges, edge) == edges.end())
+            edges.push_back(edge);
+    }
+    std::ranges::stable_sort(edges, std::greater(), distance);
+    std::vector<Bytes> bytes;
+    for (const u64 edge : edges)
+        bytes.push_back(little_endian(edge, field.width));
+    return bytes;
+}
+
+// A word or number of a text at its ends, and with what would end it inside.
+std::vector<Bytes> text_edges(ByteView file, StoredField field) {
+    const Bytes word(file.begin() + field.offset, file.begin() + field.offset + field.width);
+    const auto with_inside = [&](u8 inside) {
+        Bytes changed = word;
+        changed.insert(changed.begin() + 1, inside);
+        return changed;
+    };
+    const auto text = [](std::string_view characters) {
+        return Bytes(characters.begin(), characters.end());
+    };
+    std::vector<Bytes> edges{
+        with_inside(0), Bytes(word.size(), 'F'), Bytes(word.size(), '0'), with_inside('\t'),
+        text("-1"),     text("4294967296")};
+    std::erase(edges, word);
+    return edges;
+}
+
+void replace(Bytes& data, StoredField field, ByteView with) {
+    data.erase(data.begin() + field.offset, data.begin() + field.offset + field.width);
+    data.insert(data.begin() + field.offset, with.begin(), with.end());
+}
+
+// For each field, the values that the check takes, or all of them when there is no check.
+std::vector<std::vector<Bytes>> edges_taken(const MutationCase& test_case) {
+    std::vector<std::vector<Bytes>> taken;
+    Bytes data(test_case.good.begin(), test_case.good.end());
+    for (const StoredField& field : test_case.fields) {
+        std::vector<Bytes> edges = test_case.text ? text_edges(test_case.good, field)
+                                                  : number_edges(test_case.good, field);
+        if (test_case.check) {
+            std::erase_if(edges, [&](const Bytes& edge) {
+                std::ranges::copy(edge, data.begin() + field.offset);
+                const bool refused = !test_case.check(data);
+                std::copy_n(test_case.good.begin() + field.offset, field.width,
+                            data.begin() + field.offset);
+                return refused;
+            });
+        }
+        taken.push_back(std::move(edges));
+    }
+    return taken;
+}
+
+// The fields of this copy's turn, each with the value of this round, as long as the check takes
+// them together. From the last field to the first, so that a text's places stay where they were.
+Bytes edge_copy(const MutationCase& test_case, const std::vector<std::vector<Bytes>>& taken,
+                u64 copy) {
+    Bytes data(test_case.good.begin(), test_case.good.end());
+    const std::size_t turns = test_case.text
+                                  ? test_case.fields.size()
+                                  : std::min<std::size_t>(field_turns, test_case.fields.size());
+    for (std::size_t index = test_case.fields.size(); index-- > 0;) {
+        if (index % turns != copy % turns || taken[index].empty())
+            continue;
+        const StoredField field = test_case.fields[index];
+        const Bytes& edge = taken[index][copy / turns % taken[index].size()];
+        const Bytes before(data.begin() + field.offset, data.begin() + field.offset + field.width);
+        replace(data, field, edge);
+        if (test_case.check && !test_case.check(data))
+            replace(data, {field.offset, edge.size()}, before);
+    }
+    return data;
+}
 
 u64 setting(const char* name, u64 fallback) {
     const char* const value = std::getenv(name);
@@ -58,6 +178,43 @@ void expect_left_alone(const DirectoryImage& before, const DirectoryImage& after
 }
 
 } // namespace
+
+std::vector<StoredField> stored_fields(ByteView file, const std::function<void(ByteView)>& read) {
+    std::vector<StoredField> fields;
+    fields_being_read = &fields;
+    file_being_read = file.data();
+    size_being_read = file.size();
+    record_field_listener = note_field;
+    read(file);
+    record_field_listener = nullptr;
+    std::ranges::sort(fields, {}, &StoredField::offset);
+    const auto [first, last] = std::ranges::unique(fields);
+    fields.erase(first, last);
+    // A field read as parts of another counts once, in its widest reading.
+    const std::vector<StoredField> all = fields;
+    std::erase_if(fields, [&](const StoredField& field) {
+        return std::ranges::any_of(all, [&](const StoredField& other) {
+            return other.width > field.width && other.offset <= field.offset &&
+                   field.offset + field.width <= other.offset + other.width;
+        });
+    });
+    return fields;
+}
+
+std::vector<StoredField> text_fields(ByteView file) {
+    std::vector<StoredField> fields;
+    for (std::size_t at = 0; at < file.size();) {
+        if (!std::isalnum(file[at])) {
+            ++at;
+            continue;
+        }
+        const std::size_t start = at;
+        while (at < file.size() && std::isalnum(file[at]))
+            ++at;
+        fields.push_back({start, at - start});
+    }
+    return fields;
+}
 
 u64 robustness_seed() {
     return setting("KESH_ROBUSTNESS_SEED", 1);
@@ -146,11 +303,14 @@ void feed_damaged_copies(const ScratchDirectory& directory, const MutationCase& 
     const u64 seed = base_seed ^ crc32_z(0, reinterpret_cast<const u8*>(test_case.name.data()),
                                          test_case.name.size());
     Mutator mutator(seed);
+    const std::vector<std::vector<Bytes>> edges = edges_taken(test_case);
+    const u64 edge_rounds = test_case.fields.empty() ? 0 : rounds;
     u64 taken_copies = 0;
-    for (u64 round = 0; round <= rounds; ++round) {
+    for (u64 round = 0; round <= rounds + edge_rounds; ++round) {
         // The good file first: a reader that refuses it would make every damaged copy pass.
-        const Bytes copy = round == 0 ? Bytes(test_case.good.begin(), test_case.good.end())
-                                      : mutator.damage(test_case.good);
+        const Bytes copy = round == 0        ? Bytes(test_case.good.begin(), test_case.good.end())
+                           : round <= rounds ? mutator.damage(test_case.good)
+                                             : edge_copy(test_case, edges, round - rounds - 1);
         const DirectoryImage before = directory_image(directory.path(), test_case);
         const Path file = directory.write(test_case.name, copy);
         alarm(patience_seconds);
@@ -167,7 +327,7 @@ void feed_damaged_copies(const ScratchDirectory& directory, const MutationCase& 
             return;
         }
     }
-    std::cerr << taken_copies << " of " << rounds << " damaged copies were taken\n";
+    std::cerr << taken_copies << " of " << rounds + edge_rounds << " damaged copies were taken\n";
 }
 
 } // namespace kesh::test

@@ -2,14 +2,18 @@
 // it takes must run; what it refuses must change nothing.
 #include <gtest/gtest.h>
 
+#include "32x/sys32x.h"
 #include "base/byte_order.h"
 #include "base/language.h"
 #include "base/text.h"
+#include "machine/cartridge.h"
 #include "machine/frame.h"
 #include "media/directories.h"
 #include "media/game.h"
+#include "media/movie/header.h"
 #include "media/movie/movie.h"
 #include "media/state.h"
+#include "media/state_image.h"
 #include "platform/audio/gym_player.h"
 #include "platform/audio/sound_dumps.h"
 #include "platform/audio/sound_output.h"
@@ -18,6 +22,7 @@
 #include "tools/patch/table.h"
 #include "tools/ram_watch/files.h"
 #include "tools/ram_watch/format.h"
+#include "tools/ram_watch/list.h"
 #include "tools/trace/trace_log.h"
 
 namespace kesh::test {
@@ -29,6 +34,24 @@ bool runs(const Status& status) {
     if (status)
         run_movie_frames(frames_after_reading);
     return static_cast<bool>(status);
+}
+
+// A state's numbers, as the check of the running machine reads them.
+MutationCase with_state_fields(MutationCase test_case) {
+    const auto check = [](ByteView file) { return static_cast<bool>(state_check_image(file)); };
+    test_case.fields = stored_fields(test_case.good, check);
+    test_case.check = check;
+    return test_case;
+}
+
+MutationCase with_text_fields(MutationCase test_case) {
+    test_case.fields = text_fields(test_case.good);
+    test_case.text = true;
+    return test_case;
+}
+
+bool loads_state(const Path& file) {
+    return runs(state_load(file));
 }
 
 class Readers : public testing::Test, public ScriptRig {
@@ -123,45 +146,76 @@ TEST_F(Readers, GenesisStatesAndTheirMovieInput) {
     for (const bool read_only : {true, false}) {
         require(movie_play({.path = "run.kmv", .read_only = read_only}));
         const std::set<Path> rerecorded = read_only ? std::set<Path>() : std::set<Path>{"run.kmv"};
-        feed({"game.qst", good, [](const Path& file) { return runs(state_load(file)); },
-              rerecorded});
+        feed(with_state_fields({"game.qst", good, loads_state, rerecorded}));
     }
+}
+
+// Saved without a movie, it leaves a gap when its frame lies past the end of a writable one.
+TEST_F(Readers, GenesisStatesWithoutInput) {
+    open_game("game.bin", demo);
+    run_frames(30);
+    require(state_save(path() / "game.qst"));
+    record_demo(20);
+    // Nearly five hours of frames, and as many again that the movie may have had before.
+    constexpr u64 longest_gap = 1 << 20;
+    feed(with_state_fields({"game.qst",
+                            contents(path() / "game.qst"),
+                            [this](const Path& file) {
+                                const bool loaded = loads_state(file);
+                                EXPECT_LE(std::filesystem::file_size(path() / "run.kmv"),
+                                          2 * longest_gap * movie_frame_size);
+                                return loaded;
+                            },
+                            {"run.kmv"}}));
 }
 
 TEST_F(Readers, Sega32xStates) {
     open_game("game.32x", fixture("32x_test.bin"));
     run_frames(4);
     require(state_save(path() / "game.qst"));
-    feed({"game.qst", contents(path() / "game.qst"),
-          [](const Path& file) { return runs(state_load(file)); }});
+    feed(with_state_fields({"game.qst", contents(path() / "game.qst"), [](const Path& file) {
+                                const bool loaded = loads_state(file);
+                                // Ten times the SH-2's 1463.8 cycles a line, at the highest speed.
+                                EXPECT_LE(sys32x_regs.master.line_cycles, 14638U);
+                                EXPECT_LE(sys32x_regs.slave.line_cycles, 14638U);
+                                return loaded;
+                            }}));
 }
 
 TEST_F(Readers, SegaCdStates) {
     require(rom_load(test_disc("split.cue").native()));
     run_frames(30);
     require(state_save(path() / "game.qst"));
-    feed({"game.qst", contents(path() / "game.qst"),
-          [](const Path& file) { return runs(state_load(file)); }});
+    feed(with_state_fields({"game.qst", contents(path() / "game.qst"), loads_state}));
 }
 
 TEST_F(Readers, CueSheetsOfAGame) {
     for (const char* track : {"disc.bin", "track02.bin", "track03.mp3"})
         write(track, contents(test_disc(track)));
     // The backup RAM is kept under the disc's name when the game closes.
-    feed({"game.cue", contents(test_disc("split.cue")), load_rom, {"KESH TEST DISC.brm"}});
+    feed(with_text_fields(
+        {"game.cue", contents(test_disc("split.cue")), load_rom, {"KESH TEST DISC.brm"}}));
 }
 
 TEST_F(Readers, Movies) {
     record_demo(40);
     movie_close();
     const Bytes good = contents(path() / "run.kmv");
+    const auto check = [](ByteView file) {
+        return static_cast<bool>(movie_decode_header(file, "run.kmv", false));
+    };
     for (const bool read_only : {true, false}) {
-        feed({"run.kmv", good, [&](const Path& file) {
+        feed({"run.kmv",
+              good,
+              [&](const Path& file) {
                   const bool played =
                       runs(movie_play({.path = file.native(), .read_only = read_only}));
                   movie_close();
                   return played;
-              }});
+              },
+              {},
+              stored_fields(good, check),
+              check});
     }
 }
 
@@ -214,29 +268,42 @@ TEST_F(Readers, WatchLists) {
         {.address = 0, .size = DataSize::separator, .type = DataType::separator, .note = "---"},
         {.address = 0xFFFFFE, .size = DataSize::dword, .type = DataType::hex, .note = "b c"},
         {.address = 0xFF8000, .size = DataSize::byte, .type = DataType::signed_int, .note = ""}};
-    feed({"game.wch", text_as_bytes(ramwatch_format(SystemMode::genesis, entries)),
-          [](const Path& file) {
-              const bool loaded = ramwatch_load(file, WatchLoad::replace);
-              run_movie_frames(frames_after_reading);
-              return loaded;
-          }});
+    // What is taken is saved whole.
+    feed(with_text_fields(
+        {"game.wch", text_as_bytes(ramwatch_format(SystemMode::genesis, entries)),
+         [](const Path& file) {
+             const bool loaded = ramwatch_load(file, WatchLoad::replace);
+             run_movie_frames(frames_after_reading);
+             const std::vector<RamWatchEntry> list = ramwatch_entries();
+             const std::optional<WatchFile> saved =
+                 ramwatch_parse(ramwatch_format(SystemMode::genesis, list));
+             const auto stored = [](const RamWatchEntry& entry) {
+                 return std::tuple(entry.address, entry.size, entry.type, entry.note);
+             };
+             EXPECT_TRUE(saved && std::ranges::equal(saved->entries, list, {}, stored, stored))
+                 << ramwatch_format(SystemMode::genesis, list);
+             return loaded;
+         }}));
 }
 
 TEST_F(Readers, PatchLists) {
     open_game("game.bin", demo);
     const std::string_view codes = "FF0004:0063\tlives\r\nAB2T-CA3A  level\r\n\r\nnotes\r\n"
                                    "200000:1234\tcartridge\r\n";
-    feed({"game.pat", text_as_bytes(codes), [](const Path&) {
-              cheat_load_pat();
-              std::vector<PatchCode> active = patch_codes();
-              for (PatchCode& code : active)
-                  code.active = true;
-              cheat_set_codes(std::move(active));
-              const bool read = !patch_codes().empty();
-              run_movie_frames(frames_after_reading);
-              cheat_set_codes({});
-              return read;
-          }});
+    // Once they are gone, the ROM is the game's again.
+    const Bytes rom(rom_image.begin(), rom_image.end());
+    feed(with_text_fields({"game.pat", text_as_bytes(codes), [&](const Path&) {
+                               cheat_load_pat();
+                               std::vector<PatchCode> active = patch_codes();
+                               for (PatchCode& code : active)
+                                   code.active = true;
+                               cheat_set_codes(std::move(active));
+                               const bool read = !patch_codes().empty();
+                               run_movie_frames(frames_after_reading);
+                               cheat_set_codes({});
+                               EXPECT_TRUE(Bytes(rom_image.begin(), rom_image.end()) == rom);
+                               return read;
+                           }}));
 }
 
 TEST_F(Readers, LanguageFiles) {
@@ -244,41 +311,42 @@ TEST_F(Readers, LanguageFiles) {
     const std::string_view languages = "[English]\nMenu Language=&English menu\n\n"
                                        "[Deutsch]\nMenu Language=&Deutsch\nSTATE %d SAVED=STAND %d "
                                        "GESPEICHERT\nRAM logging %sed=RAM-Protokoll %sed\n";
-    feed({"language.dat",
-          text_as_bytes(languages),
-          [](const Path& file) {
-              gui_load_language_list(file);
-              const std::size_t count = gui_language_list().size();
-              for (std::size_t language = 0; language <= count; ++language) {
-                  gui_language = static_cast<int>(language);
-                  state_slot = 1;
-                  require(state_save_slot());
-                  static_cast<void>(gui_translate_format("RAM logging %sed", "start"));
-                  run_movie_frames(1);
-              }
-              gui_language = 0;
-              return count > 0;
-          },
-          {"game.qs1"}});
+    feed(with_text_fields({"language.dat",
+                           text_as_bytes(languages),
+                           [](const Path& file) {
+                               gui_load_language_list(file);
+                               const std::size_t count = gui_language_list().size();
+                               for (std::size_t language = 0; language <= count; ++language) {
+                                   gui_language = static_cast<int>(language);
+                                   state_slot = 1;
+                                   require(state_save_slot());
+                                   static_cast<void>(
+                                       gui_translate_format("RAM logging %sed", "start"));
+                                   run_movie_frames(1);
+                               }
+                               gui_language = 0;
+                               return count > 0;
+                           },
+                           {"game.qs1"}}));
 }
 
 TEST_F(Readers, HookConfigurations) {
     open_game("game.bin", demo);
     const std::string_view ranges = "hook_pc1 0 200 210\nhook_rd1 1 FF0000 FF00FF\n"
                                     "hook_wr2 5 FF0004 FF0005\nhook_pc2 3 300 320\nppu1 0 0 0\n";
-    feed({"Logs/hook_log.txt",
-          text_as_bytes(ranges),
-          [](const Path&) {
-              trace_toggle_ram_logging();
-              const bool started = trace_ram_logging;
-              run_movie_frames(frames_after_reading);
-              if (trace_ram_logging)
-                  trace_toggle_ram_logging();
-              if (trace_instruction_logging)
-                  trace_toggle_instruction_logging();
-              return started;
-          },
-          {"Logs/hook.txt", "Logs/trace.log"}});
+    feed(with_text_fields({"Logs/hook_log.txt",
+                           text_as_bytes(ranges),
+                           [](const Path&) {
+                               trace_toggle_ram_logging();
+                               const bool started = trace_ram_logging;
+                               run_movie_frames(frames_after_reading);
+                               if (trace_ram_logging)
+                                   trace_toggle_ram_logging();
+                               if (trace_instruction_logging)
+                                   trace_toggle_instruction_logging();
+                               return started;
+                           },
+                           {"Logs/hook.txt", "Logs/trace.log"}}));
 }
 
 } // namespace

@@ -81,11 +81,17 @@ TEST_F(SegaCdState, FieldsOutOfRangeAreRefusedBeforeAnythingChanges) {
              {"drive state", 0x548, 0x200},
              {"current track", 0x550, 100},
              {"drive tick", 0xF08, 5000},
+             {"read delay", 0xE19B0, 6},
              {"disc source", 0xE19BC, 3},
              {"audio ring", 0xE19C0, 4096},
              {"last track", 0xE19E8, 0x0102},
              {"graphics variant", 0xF3C6C, 32},
              {"word RAM position", 0xF3C68, 0x40000},
+             // The cartridge's size was once used before it was checked.
+             {"RAM cartridge size", 0x7C, 4},
+             {"RAM cartridge size", 0x7C, 100},
+             {"RAM cartridge size", 0x7C, static_cast<u32>(-5)},
+             {"RAM cartridge size", 0x7C, 0x80000000},
          }) {
         Bytes state = good;
         store_le<u32>(&state[state_genesis_size + c.offset], c.value);

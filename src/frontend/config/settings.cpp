@@ -273,8 +273,8 @@ Settings cpu_settings() {
         setting_number("Prefered Country 3", system_country_order[2], 2),
         setting_flag("Perfect synchro between main and sub CPU (Sega CD)", segacd_perfect_synchro,
                      true),
-        at_least("Main SH2 Speed", sh2_master_speed, 100, 0),
-        at_least("Slave SH2 Speed", sh2_slave_speed, 100, 0),
+        at_least("Main SH2 Speed", sh2_master_speed, 100, 0, sh2_highest_speed),
+        at_least("Slave SH2 Speed", sh2_slave_speed, 100, 0, sh2_highest_speed),
     };
 }
 

@@ -11,8 +11,9 @@ namespace {
 
 constexpr u8 all_released = 0xFF;
 
-// Three days of frames. Only a damaged frame count lies further beyond a movie's end.
-constexpr u32 largest_gap = 1 << 24;
+// Nearly five hours of frames, 3 MB of filler. Only a state saved without the movie's input leaves
+// a gap, and one that lies further than a long sitting beyond the end has a damaged frame count.
+constexpr u32 largest_gap = 1 << 20;
 
 u64 offset_of(u32 frame) {
     return movie_header_size + u64{frame} * movie_frame_size;
@@ -71,12 +72,19 @@ Result<Bytes> MovieFile::read(u32 first, u32 count) const {
     return read_bytes(offset_of(first), u64{std::min(count, end - first)} * movie_frame_size);
 }
 
+Status MovieFile::can_write(u32 first) const {
+    const u32 end = frames();
+    if (first > end && first - end > largest_gap)
+        return Error{text_format("Frame %u is too far beyond the end of the movie.", first)};
+    return {};
+}
+
 Status MovieFile::write(u32 first, ByteView input) {
     const u32 end = frames();
     if (first <= end)
         return write_bytes(offset_of(first), input);
-    if (first - end > largest_gap)
-        return Error{text_format("Frame %u is too far beyond the end of the movie.", first)};
+    if (Status reachable = can_write(first); !reachable)
+        return reachable;
 
     Bytes padded((first - end) * movie_frame_size, all_released);
     padded.insert(padded.end(), input.begin(), input.end());

@@ -31,6 +31,9 @@ public:
     // Writes all of the input or none of it. Frames between the end and `first` get no buttons.
     Status write(u32 first, ByteView input);
 
+    // Whether `write` would take a start so far beyond the end.
+    Status can_write(u32 first) const;
+
     // Drops the frames from `length` on, if there are any.
     Status cut(u32 length);
 

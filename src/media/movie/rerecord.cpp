@@ -90,6 +90,8 @@ Status rewrite_file(u32 frame, ByteView input, u32 length) {
 Result<MovieReaction> record_from(u32 frame, ByteView input, bool count_rerecord) {
     if (!input.empty() && !covers(input, frame))
         return Error{"The movie's input in the state is cut short."};
+    if (Status reachable = open_movie.file->can_write(input.empty() ? frame : 0); !reachable)
+        return reachable.error();
     const bool resumes = open_movie.status != MovieStatus::recording || frame >= open_movie.length;
     if (Status backed_up = resumes ? movie_write_backup() : Status(); !backed_up)
         return backed_up.error();

@@ -39,9 +39,11 @@ std::vector<Patch> active_patches;
 std::vector<RomByte> unpatched_rom;
 PatFile pat_file;
 
+// The low byte of a code at the last address would wrap round to the first, in the ROM.
 void write_patch(Patch patch) {
     bus_main_patch_write_byte(patch.address, static_cast<u8>(patch.value >> 8));
-    bus_main_patch_write_byte(patch.address + 1, static_cast<u8>(patch.value));
+    if (patch.address < bus_main_address_mask)
+        bus_main_patch_write_byte(patch.address + 1, static_cast<u8>(patch.value));
 }
 
 // By index and by value: a script that hooks the write can open another game.
@@ -53,8 +55,9 @@ void write_patches(Wanted wanted) {
     }
 }
 
+// The cartridge's pages take the codes into the image beyond the game's end too.
 void remember_rom(Patch patch) {
-    if (!system_genesis_started() || patch.address >= rom_size)
+    if (!system_genesis_started() || patch.address >= rom_capacity)
         return;
     const u32 end = std::min(patch.address + patch_size, rom_capacity);
     for (u32 address = patch.address; address < end; ++address)

@@ -11,6 +11,17 @@ namespace {
 constexpr char segacd_mark = '1';
 constexpr char sega32x_mark = '2';
 
+// A pasted note can hold what would end its field or its line, and a note read from a file a NUL,
+// which the text routines take for its end: each becomes a blank.
+bool separates(char c) {
+    return c == '\t' || c == '\n' || c == '\r' || c == '\0';
+}
+
+std::string note_text(std::string note) {
+    std::ranges::replace_if(note, separates, ' ');
+    return note;
+}
+
 std::optional<RamWatchEntry> parse_entry(const std::string& line) {
     u32 address = 0;
     char size = 0;
@@ -20,7 +31,7 @@ std::optional<RamWatchEntry> parse_entry(const std::string& line) {
         return std::nullopt;
     const std::size_t last_tab = line.rfind('\t');
     return RamWatchEntry{address, DataSize{size}, DataType{type},
-                         last_tab == line.npos ? "" : line.substr(last_tab + 1)};
+                         last_tab == line.npos ? "" : note_text(line.substr(last_tab + 1))};
 }
 
 } // namespace
@@ -32,13 +43,9 @@ std::string ramwatch_format(SystemMode mode, std::span<const RamWatchEntry> entr
     std::string text = text_format("%c\n%zu\n", mark, entries.size());
     for (std::size_t index = 0; index < entries.size(); ++index) {
         const RamWatchEntry& entry = entries[index];
-        // A pasted note can hold what would end its field or its line.
-        std::string note = entry.note;
-        const auto separates = [](char c) { return c == '\t' || c == '\n' || c == '\r'; };
-        std::ranges::replace_if(note, separates, ' ');
-        text +=
-            text_format("%05zX\t%08X\t%c\t%c\t0\t%s\n", index, entry.address,
-                        static_cast<char>(entry.size), static_cast<char>(entry.type), note.c_str());
+        text += text_format("%05zX\t%08X\t%c\t%c\t0\t%s\n", index, entry.address,
+                            static_cast<char>(entry.size), static_cast<char>(entry.type),
+                            note_text(entry.note).c_str());
     }
     return text;
 }

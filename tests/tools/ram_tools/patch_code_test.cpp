@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "machine/bus_main.h"
 #include "machine/cartridge.h"
 #include "support/platform_rig.h"
 #include "tools/patch/code.h"
@@ -66,14 +67,23 @@ TEST(PatchCode, TheNormalFormGoesByTheLengthAlone) {
         EXPECT_EQ(cheat_normalise_code(text), code) << text;
 }
 
-TEST_F(PatchCodes, TheRomComesBackWholeAlsoFromAnOddAddress) {
-    cheat_set_codes({{"000301:ABCD", "odd", true}, {"000400:1234", "even", true}});
+TEST_F(PatchCodes, TheRomComesBackWholeFromCodesAtAnyAddress) {
+    const Bytes image(rom_image.begin(), rom_image.end());
+    cheat_set_codes({{"000301:ABCD", "odd", true},
+                     {"000400:1234", "even", true},
+                     {"000FFF:5678", "the game's last byte", true},
+                     {"300000:9ABC", "past the game's end", true},
+                     {"FFFFFF:EE0A", "the last address", true}});
     cheat_apply_all();
     EXPECT_EQ(rom_byte(0x301), 0xAB);
     EXPECT_EQ(rom_byte(0x302), 0xCD);
     EXPECT_EQ(rom_byte(0x400), 0x12);
+    EXPECT_EQ(rom_byte(0x1000), 0x78);
+    EXPECT_EQ(rom_byte(0x300001), 0xBC);
+    EXPECT_EQ(bus_main_read_byte(0xFFFFFF), 0xEE);
+    EXPECT_EQ(rom_byte(0), image[1]) << "the last address's low byte wrapped round";
     cheat_restore_rom();
-    EXPECT_EQ(rom_now(), rom_bytes);
+    EXPECT_TRUE(Bytes(rom_image.begin(), rom_image.end()) == image);
 }
 
 TEST_F(PatchCodes, OnlyCodesThatDecodeAreWritten) {

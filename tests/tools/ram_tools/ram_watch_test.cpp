@@ -37,15 +37,24 @@ TEST_F(RamWatch, FilesKeepTheirEntriesAndNotesWhole) {
         watch(0xFF0004, "crane x"),
         {0, DataSize::separator, DataType::separator, "----"},
         {0xFFFFFE, DataSize::dword, DataType::hex, "a\tpasted\nnote"},
+        watch(0xFF0010, std::string("Pla\0yer", 7)),
     };
     const std::optional<WatchFile> file =
         ramwatch_parse(ramwatch_format(SystemMode::genesis, entries));
     ASSERT_TRUE(file);
     EXPECT_EQ(file->unreadable, 0U);
-    ASSERT_EQ(file->entries.size(), 3U);
+    ASSERT_EQ(file->entries.size(), 4U);
     EXPECT_EQ(file->entries[0], entries[0]);
     EXPECT_EQ(file->entries[1], entries[1]);
     EXPECT_EQ(file->entries[2].note, "a pasted note");
+    EXPECT_EQ(file->entries[3].note, "Pla yer");
+
+    // A NUL in a file, which once cut the note short when the list was saved again.
+    const std::string text("0\n1\n00000\t00FF0004\tw\tu\t0\tPla\0yer\n", 33);
+    const std::optional<WatchFile> read = ramwatch_parse(text);
+    ASSERT_TRUE(read && read->entries.size() == 1);
+    EXPECT_EQ(read->entries[0].note, "Pla yer");
+    EXPECT_TRUE(ramwatch_format(SystemMode::genesis, read->entries).ends_with("\tPla yer\n"));
 }
 
 TEST_F(RamWatch, TheCountOfAFileIsNotTrusted) {
