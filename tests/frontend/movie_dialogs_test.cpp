@@ -5,9 +5,11 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <gmock/gmock.h>
 
 #include "demo/demo_ram.h"
 #include "frontend/application_test.h"
@@ -16,6 +18,7 @@
 #include "machine/frame.h"
 #include "media/movie/movie.h"
 #include "media/movie/splice.h"
+#include "media/state.h"
 #include "platform/frames/pacing.h"
 #include "support/machine.h"
 #include "support/offscreen.h"
@@ -58,6 +61,25 @@ protected:
             ram.push_back(static_cast<u8>(word));
         }
         return ram;
+    }
+
+    // What a user reads in the dialog.
+    static std::vector<std::string> texts_shown(QWidget& dialog) {
+        std::vector<std::string> texts;
+        for (const QLabel* const label : dialog.findChildren<QLabel*>()) {
+            if (label->isVisibleTo(&dialog) && !label->text().isEmpty())
+                texts.push_back(label->text().toStdString());
+        }
+        return texts;
+    }
+
+    static bool enabled(QWidget& dialog, const QString& text) {
+        for (const QAbstractButton* const each : dialog.findChildren<QAbstractButton*>()) {
+            if (each->text() == text)
+                return each->isEnabled();
+        }
+        ADD_FAILURE() << "no button " << text.toStdString();
+        return false;
     }
 };
 
@@ -158,6 +180,84 @@ TEST_F(MovieDialogs, ARecordingFromNowEndsWhenItsStateIsNotGivenAFile) {
     EXPECT_EQ(movie_main.state_path, directory / "start.qst");
     EXPECT_TRUE(file_exists(directory / "start.qst"));
     EXPECT_EQ(video_frame_count, 0U);
+}
+
+TEST_F(MovieDialogs, PlayMovieTellsWhatAMovieHoldsAndWhetherItCanStart) {
+    open_demo();
+    advance(3);
+    run(CommandId::quick_save);
+    const std::string state = state_file_name().native();
+
+    using testing::Contains;
+    // The demo has six-button pads in both ports.
+    const struct {
+        const char* name;
+        char pads[2];
+        u8 flags; // PAL 0x80, from a state 0x40, three players 0x20
+        u32 frames;
+        std::vector<const char*> shown;
+        const char* pads_notice;
+        bool playable; // as it is, and from that state
+    } cases[] = {
+        {"pal.kmv", {'6', '6'}, 0x80, 7261, {"7261", "2 min 25.2200 s", "50"}, "", true},
+        {"old.kmv",
+         {'0', '3'},
+         0,
+         10,
+         {"UNKNOWN", "3 BUTTONS", "60"},
+         "Warning: Controller settings cannot be loaded from movie.",
+         true},
+        {"now.kmv",
+         {'3', '3'},
+         0x60,
+         2,
+         {"Savestate required !",
+          "3 players movie.  Configure controllers with Teamplay and 3 buttons setting"},
+         "Controller settings will be loaded from movie.",
+         false},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        std::string file = "Kesh Movie TESTA" + std::string(4, '\0');
+        file += {row.pads[0], row.pads[1], static_cast<char>(row.flags), '\0'};
+        file += "note";
+        file.resize(64);
+        file.append(std::size_t{row.frames} * 3, '\xFF');
+        const Path movie = directory.write(row.name, file);
+
+        test::on_next_dialog([&](QWidget& dialog) {
+            const QList<QLineEdit*> fields = dialog.findChildren<QLineEdit*>();
+            fields.front()->setText(movie.c_str());
+            const std::vector<std::string> texts = texts_shown(dialog);
+            for (const char* text : row.shown)
+                EXPECT_THAT(texts, Contains(text));
+            const auto notice = std::ranges::find_if(texts, [](const std::string& text) {
+                return text.find("Controller settings") != std::string::npos;
+            });
+            EXPECT_EQ(notice == texts.end() ? "" : *notice, row.pads_notice);
+            EXPECT_EQ(enabled(dialog, "Play Movie"), row.playable);
+
+            // Choosing the state, saved at frame 3, picks "Play from savestate".
+            fields.back()->setText(state.c_str());
+            EXPECT_THAT(texts_shown(dialog), Contains("3"));
+            EXPECT_EQ(enabled(dialog, "Play Movie"), row.playable);
+            if (row.frames < 3) {
+                EXPECT_THAT(texts_shown(dialog),
+                            Contains("Warning: The savestate is after the end of the movie"));
+            }
+            EXPECT_FALSE(enabled(dialog, "Clear SRAM"));
+            // "Movie Default Read Only" holds until the user unticks the box.
+            EXPECT_FALSE(enabled(dialog, "Resume record from savestate"));
+            for (QCheckBox* const box : dialog.findChildren<QCheckBox*>()) {
+                if (box->text() == "Read only")
+                    box->setChecked(false);
+            }
+            EXPECT_EQ(enabled(dialog, "Resume record from savestate"), row.playable);
+            dialog.close();
+        });
+        run(CommandId::play_movie);
+    }
+    EXPECT_FALSE(movie_main.is_open());
 }
 
 } // namespace

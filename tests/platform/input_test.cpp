@@ -195,6 +195,22 @@ TEST_F(Input, KeyPressesPostTheirCommandsOnce) {
                                       CommandId::toggle_track_1, CommandId::frame_skip_up));
 }
 
+// A window can have the keys without counting as active. With background input, the key that it
+// held is no second press: Escape paused and resumed at once.
+TEST_F(Input, APressAtTheWindowPostsOnceInTheBackground) {
+    const Override background(gui_background_input, true);
+    for (const bool active : {true, false}) {
+        host.display.is_active = active;
+        set_key(vkey_escape, true);
+        host.input.presses = {{.virtual_key = vkey_escape}};
+        EXPECT_THAT(polled(), ElementsAre(CommandId::pause));
+        set_key(vkey_escape, false);
+        EXPECT_THAT(polled(), IsEmpty());
+    }
+    set_key(vkey_escape, true);
+    EXPECT_THAT(polled(), ElementsAre(CommandId::pause));
+}
+
 TEST_F(Input, OtherBindingsAreFoundByPolling) {
     key_of("Ram Watch") = {.key_code = 0x1010};
     key_of("Ram Search") = {.modifiers = modifier_win, .virtual_key = 'R'};

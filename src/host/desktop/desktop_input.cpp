@@ -36,6 +36,13 @@ bool same_key(KeyNumbers a, KeyNumbers b) {
     return a.scan_code != 0 ? a.scan_code == b.scan_code : a.virtual_key == b.virtual_key;
 }
 
+// Qt takes a repeat for the key's letting go when the repeat's press hasn't come in yet, and a game
+// would see the held key up for a frame. The X server's keyboard tells which it was.
+bool still_held_at_server(KeyNumbers key) {
+    return std::ranges::any_of(x11_held_keys(),
+                               [&](KeyNumbers held) { return same_key(key, held); });
+}
+
 } // namespace
 
 DesktopInput::DesktopInput(QMainWindow& window, const Display& display)
@@ -110,7 +117,7 @@ bool DesktopInput::on_key(const QWidget& receiver, const QKeyEvent& event) {
     locks_stale_ = locks_stale_ || is_lock_key(event);
 
     if (event.type() == QEvent::KeyRelease) {
-        if (!event.isAutoRepeat()) {
+        if (!event.isAutoRepeat() && !still_held_at_server(key)) {
             release(key);
             std::erase_if(dismissed_, [&](KeyNumbers held) { return same_key(key, held); });
         }

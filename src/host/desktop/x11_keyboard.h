@@ -1,5 +1,5 @@
-// What only an X server tells: the keys that are held while another program has the keyboard, and
-// the lights of the lock keys. On other window systems there are none.
+// What only an X server tells: the keys that are held, also while another program has the keyboard,
+// and the lights of the lock keys. On other window systems there are none.
 #pragma once
 
 #include <vector>

@@ -22,6 +22,10 @@ struct KeyRepeat {
 };
 
 std::bitset<std::tuple_size_v<HotkeyTable>> was_down;
+// Hotkeys whose key came as a press since the table was last walked. A window can have the keys
+// without counting as active (under X when the keyboard follows the pointer), and with background
+// input the key held then must not post the command a second time.
+std::bitset<std::tuple_size_v<HotkeyTable>> came_as_press;
 int suspensions = 0;
 bool was_suspended = false;
 KeyRepeat frame_advance;
@@ -45,13 +49,16 @@ bool is_down(const KeyBinding& key, const InputState& state, u32 modifiers) {
 bool hotkey_take_press(const KeyPress& press) {
     if (suspensions > 0)
         return false;
-    const auto match = std::ranges::find_if(hotkey_table, [&](const HotkeyBinding& hotkey) {
+    const auto matches = [&](const HotkeyBinding& hotkey) {
         return taken_from_presses(hotkey) && hotkey.key.virtual_key == press.virtual_key &&
                hotkey.key.modifiers == press.modifiers;
-    });
+    };
+    const auto match = std::ranges::find_if(hotkey_table, matches);
     if (match == hotkey_table.end())
         return false;
     command_post(match->command);
+    for (std::size_t row = 0; row < hotkey_table.size(); ++row)
+        came_as_press[row] = came_as_press[row] || matches(hotkey_table[row]);
     return true;
 }
 
@@ -72,11 +79,12 @@ void hotkey_take_state(const InputState& state) {
         if (hotkey.held) {
             *hotkey.held = pressed || (*hotkey.held && down && !silent);
         } else if (pressed && !(presses_arrive && taken_from_presses(hotkey)) &&
-                   hotkey.config_key != last_posted) {
+                   !came_as_press[row] && hotkey.config_key != last_posted) {
             command_post(hotkey.command);
             last_posted = hotkey.config_key;
         }
     }
+    came_as_press.reset();
 }
 
 HotkeySuspension::HotkeySuspension() {
