@@ -1,32 +1,10 @@
 // 32X states, loaded into the running test cartridge.
-#include "fuzz/fuzz_reader.h"
-#include "media/state.h"
-#include "support/readers.h"
+#include "fuzz/add_on_states.h"
 
 namespace kesh::test {
-namespace {
-
-class Sega32xStates : public FuzzReader, ReaderRig {
-public:
-    Sega32xStates() { write("start.qst", good_); }
-
-    std::vector<Seed> seeds() const override { return {{"game.qst", good_}}; }
-
-    void read(ByteView input) override {
-        require(state_load(path() / "start.qst"));
-        load_state(write("game.qst", input));
-    }
-
-    const Path& folder() const override { return path(); }
-
-private:
-    const Bytes good_ = make_32x_state();
-};
-
-} // namespace
 
 std::unique_ptr<FuzzReader> make_fuzz_reader() {
-    return std::make_unique<Sega32xStates>();
+    return std::make_unique<AddOnStates>(&ReaderRig::make_32x_state);
 }
 
 } // namespace kesh::test
