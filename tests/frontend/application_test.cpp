@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include <QApplication>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QTimer>
 
 #include "frontend/main_loop.h"
 #include "frontend/menus/menus.h"
@@ -117,6 +119,15 @@ void ApplicationRig::expect_message(std::string& text) {
             text = box->text().toStdString();
         dialog.close();
     });
+}
+
+void ApplicationRig::decline_questions() {
+    decline_ = std::make_unique<QTimer>();
+    QObject::connect(decline_.get(), &QTimer::timeout, [] {
+        if (QWidget* const dialog = QApplication::activeModalWidget())
+            dialog->close();
+    });
+    decline_->start(5);
 }
 
 } // namespace kesh::test

@@ -10,6 +10,8 @@
 #include "frontend/menus/menu.h"
 #include "support/files.h"
 
+class QTimer;
+
 namespace kesh::test {
 
 // Kesh starts with every setting at its default, and with no game. Frames run only when a test runs
@@ -41,11 +43,15 @@ protected:
 
     // Closes the next message box with its default answer, and puts its text in `text`.
     static void expect_message(std::string& text);
+    // From now on closes every dialog that opens, as a setting may start a question, such as what
+    // is to become of an unfinished splice.
+    void decline_questions();
 
     ScratchDirectory directory;
 
 private:
     std::unique_ptr<Application> application_;
+    std::unique_ptr<QTimer> decline_;
 };
 
 class ApplicationTest : public testing::Test, public ApplicationRig {};

@@ -8,17 +8,11 @@ namespace {
 
 class Archives : public FuzzReader, ReaderRig {
 public:
-    Archives() {
-        write("made/game.bin", demo);
-        for (const std::string_view command :
-             {"7z a -bso0 game.zip game.bin", "7z a -bso0 game.7z game.bin", "gzip -k game.bin"})
-            run_tool("cd " + made_.string() + " && " + std::string(command));
-    }
-
     std::vector<Seed> seeds() const override {
-        return {{"game.zip", contents(made_ / "game.zip")},
-                {"game.7z", contents(made_ / "game.7z")},
-                {"game.bin.gz", contents(made_ / "game.bin.gz")}};
+        std::vector<Seed> seeds;
+        for (const Archive& archive : archives_)
+            seeds.push_back({archive.name, archive.data});
+        return seeds;
     }
 
     void read(ByteView input) override {
@@ -30,7 +24,7 @@ public:
     const Path& folder() const override { return path(); }
 
 private:
-    const Path made_ = path() / "made";
+    const std::vector<Archive> archives_ = make_archives();
 };
 
 } // namespace

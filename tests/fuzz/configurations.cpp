@@ -1,9 +1,5 @@
 // Kesh.cfg, and any configuration file that the user loads, in the whole program with the demo
 // running. Each input is loaded over the good file, so that it starts from the same settings.
-#include <QApplication>
-#include <QTimer>
-#include <QWidget>
-
 #include "frontend/application_test.h"
 #include "frontend/config/config.h"
 #include "fuzz/fuzz_reader.h"
@@ -16,12 +12,7 @@ public:
     Configurations() {
         open_demo();
         require_written(config_write(directory / "good.cfg"));
-        // A setting may start a question, such as what is to become of an unfinished splice.
-        QObject::connect(&decline_, &QTimer::timeout, [] {
-            if (QWidget* const dialog = QApplication::activeModalWidget())
-                dialog->close();
-        });
-        decline_.start(5);
+        decline_questions();
     }
 
     std::vector<Seed> seeds() const override {
@@ -42,8 +33,6 @@ private:
         if (!status)
             throw std::runtime_error(status.error().message);
     }
-
-    QTimer decline_;
 };
 
 } // namespace

@@ -1,8 +1,4 @@
 // The configuration file, fed damaged copies of a good one in the whole program.
-#include <QApplication>
-#include <QTimer>
-#include <QWidget>
-
 #include "frontend/application_test.h"
 #include "frontend/config/config.h"
 #include "robustness/mutation.h"
@@ -14,16 +10,8 @@ class ConfigReader : public ApplicationTest {
 protected:
     ConfigReader() {
         open_demo();
-        // A setting may start a question, such as what is to become of an unfinished splice.
-        QObject::connect(&decline_, &QTimer::timeout, [] {
-            if (QWidget* const dialog = QApplication::activeModalWidget())
-                dialog->close();
-        });
-        decline_.start(5);
+        decline_questions();
     }
-
-private:
-    QTimer decline_;
 };
 
 TEST_F(ConfigReader, Settings) {

@@ -49,20 +49,8 @@ TEST_F(Readers, IpsPatches) {
 }
 
 TEST_F(Readers, Archives) {
-    const struct {
-        std::string_view name;
-        std::string command;
-    } formats[] = {
-        {"game.zip", "7z a -bso0 game.zip game.bin"},
-        {"game.7z", "7z a -bso0 game.7z game.bin"},
-        {"game.bin.gz", "gzip -k game.bin"},
-    };
-    const ScratchDirectory made;
-    made.write("game.bin", demo);
-    for (const auto& [name, command] : formats) {
-        run_tool("cd " + made.path().string() + " && " + command);
-        feed({name, contents(made / name), load_rom, {"game.srm"}});
-    }
+    for (const Archive& archive : make_archives())
+        feed({archive.name, archive.data, load_rom, {"game.srm"}});
 }
 
 TEST_F(Readers, GenesisStatesAndTheirMovieInput) {

@@ -272,6 +272,19 @@ Bytes ReaderRig::make_movie() {
     return contents(path() / "run.kmv");
 }
 
+std::vector<ReaderRig::Archive> ReaderRig::make_archives() {
+    const ScratchDirectory made;
+    made.write("game.bin", demo);
+    std::vector<Archive> archives;
+    for (const auto& [name, command] : {std::pair{"game.zip", "7z a -bso0 game.zip game.bin"},
+                                        std::pair{"game.7z", "7z a -bso0 game.7z game.bin"},
+                                        std::pair{"game.bin.gz", "gzip -k game.bin"}}) {
+        run_tool("cd " + made.path().string() + " && " + command);
+        archives.push_back({name, contents(made / name)});
+    }
+    return archives;
+}
+
 Bytes ReaderRig::make_gym() {
     if (!sound_reopen())
         throw std::runtime_error("Cannot open the sound output");

@@ -74,6 +74,12 @@ public:
     Bytes make_game_disc();
     // "run.kmv", closed.
     Bytes make_movie();
+    // The demo in a ZIP, a 7z and a gzip archive, made in a folder of their own.
+    struct Archive {
+        std::string name;
+        Bytes data;
+    };
+    std::vector<Archive> make_archives();
     // "game.gym", with the sound on, which the caller keeps on.
     Bytes make_gym();
 
