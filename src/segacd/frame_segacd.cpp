@@ -23,11 +23,12 @@ bool sub_running() {
     return segacd_sub_bus_state == segacd_sub_running;
 }
 
-// A sub 68000 that is held in reset or has lost its bus runs nothing, not even when a target lies
-// behind its count.
-void run_sub(u32 target) {
-    if (sub_running())
-        m68k_sub_exec(target);
+// The sub 68000's target, so many cycles before the end of its line. Only the target's growth
+// depends on the bus, so a sub 68000 that has lost its bus still finishes the line that it began
+// with it, and gets no slice when it has it back until a line begins. A target that hasn't grown
+// this frame lies before the start of the frame, where there is nothing to run.
+u32 sub_target_before(u32 cycles) {
+    return system_sub_target > cycles ? system_sub_target - cycles : 0;
 }
 
 // The steps that both modes share.
@@ -56,12 +57,12 @@ class ScheduleSegaCdNormal : public ScheduleSegaCd {
 public:
     void run_to_vint() {
         m68k_main_exec(system_m68k_target - frame_vint_point);
-        run_sub(system_sub_target - sub_vint_point);
+        m68k_sub_exec(sub_target_before(sub_vint_point));
     }
 
     void run_line() {
         m68k_main_exec(system_m68k_target);
-        run_sub(system_sub_target);
+        m68k_sub_exec(system_sub_target);
     }
 };
 
@@ -75,11 +76,11 @@ public:
     }
 
     void run_hblank(bool) {
-        interleave(system_m68k_target - frame_hblank_end, system_sub_target - sub_hblank_end);
+        interleave(system_m68k_target - frame_hblank_end, sub_target_before(sub_hblank_end));
     }
 
     void run_to_vint() {
-        interleave(system_m68k_target - frame_vint_point, system_sub_target - sub_vint_point);
+        interleave(system_m68k_target - frame_vint_point, sub_target_before(sub_vint_point));
     }
 
     void run_line() { interleave(system_m68k_target, system_sub_target); }
@@ -90,12 +91,12 @@ private:
             m68k_main_exec(main_cursor_);
             main_cursor_ += main_slice;
             if (sub_cursor_ < sub_end) {
-                run_sub(sub_cursor_);
+                m68k_sub_exec(sub_cursor_);
                 sub_cursor_ += sub_slice;
             }
         }
         m68k_main_exec(main_end);
-        run_sub(sub_end);
+        m68k_sub_exec(sub_end);
     }
 
     u32 main_cursor_ = 0;
