@@ -112,9 +112,10 @@ template <int algorithm, bool lfo, bool interpolate>
         if constexpr (algorithm >= 4)
             out = std::clamp(out, -output_limit, output_limit);
 
+        // Kept without interpolation too: a state holds it, and interpolation may start later.
         s32 sample = out;
+        [[maybe_unused]] const s32 before = std::exchange(prev_out, out);
         if constexpr (interpolate) {
-            const s32 before = std::exchange(prev_out, out);
             interp_counter += interp_step;
             if (interp_counter < interp_one)
                 continue;

@@ -128,6 +128,20 @@ TEST_F(YM2612, CarriersAreLimitedThenPannedAndScaled) {
     EXPECT_THAT(sound_right_acc, Each(0));
 }
 
+// A state holds the output that interpolation would begin from, whatever the quality.
+TEST_F(YM2612, EachChannelKeepsItsLastOutputAlsoWithoutInterpolation) {
+    for (const bool improved : {true, false}) {
+        ym2612_improved = improved;
+        sound_init(false);
+        fm_sine(2);
+        key(2, 8);
+        play(1);
+        const YM2612Channel& channel = ym2612_chip.channels[2];
+        EXPECT_NE(channel.out, 0);
+        EXPECT_EQ(channel.prev_out, channel.out) << improved;
+    }
+}
+
 TEST_F(YM2612, EnvelopesKeepTheirTimes) {
     // Key code 30 adds 3 to each rate, or 15 with key scaling 2.
     for (const int scaling : {0, 2}) {
