@@ -81,6 +81,7 @@ void write_system(Sh2Context& cpu, SystemPart part, u32 address, u8 value) {
         sys32x_sh2_write_byte(cpu, address & system_offset_mask, value);
     } else if (part == SystemPart::vdp) {
         cpu.cycles -= vdp_byte_wait;
+        sys32x_regs.vdp_write_image[address & vdp_offset_mask] = value;
         vdp32x_write_byte(address & vdp_offset_mask, value);
     }
 }
@@ -91,6 +92,7 @@ void write_system(Sh2Context& cpu, SystemPart part, u32 address, u16 value) {
         sys32x_sh2_write_word(cpu, address & system_offset_mask & ~1, value);
     } else if (part == SystemPart::vdp) {
         cpu.cycles -= vdp_word_wait;
+        store_be<u16>(&sys32x_regs.vdp_write_image[address & vdp_offset_mask & ~1], value);
         vdp32x_write_word(address & vdp_offset_mask & ~1, value);
     } else if (part == SystemPart::palette) {
         vdp32x_palette_entry(address) = value;

@@ -41,6 +41,7 @@ void run_all_to(const Time& time) {
 class Schedule32x : public FrameSchedule {
 public:
     void clear_clocks() {
+        sys32x_regs.master.target = sys32x_regs.slave.target = 0;
         sh2_clear_odometer(sh2_master);
         sh2_clear_odometer(sh2_slave);
         pwm_state.time_base = 0;
@@ -56,6 +57,8 @@ public:
         pwm_mix(sound);
         slice_end_ = line_end_ + slice_;
         line_end_ = line_end_ + line_;
+        sys32x_regs.master.target = line_end_.master;
+        sys32x_regs.slave.target = line_end_.slave;
     }
 
     void run_hblank(bool visible) {

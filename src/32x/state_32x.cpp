@@ -4,6 +4,7 @@
 //          0   4928  master SH-2, as below
 //       4928   4928  slave SH-2
 //       9856 262144  SDRAM
+//     272128     16  the last byte that an SH-2 wrote to each VDP register
 //     272144     16  communication ports, big-endian
 //     272160      4  ADEN, RES, FM and RV, each as the bit that the 68000 reads in its byte
 //     272164     12  DREQ FIFO: byte offset of the write bank, read index, write index
@@ -11,7 +12,7 @@
 //                    destination and length
 //     272192     16  the FIFO's words
 //     272208      3  master's and slave's interrupt mask, H count
-//     272211      8  master's and slave's cycles per line
+//     272211     16  master's and slave's cycles per line, and their targets in the frame
 //     272227     24  VDP, a long each: bitmap mode, shift, control with the last frame select in
 //                    bits 16-23, fill data, address and length
 //     272251      5* the first byte: page of the 68000's ROM window
@@ -196,7 +197,8 @@ private:
     }
 
     void describe_system(Sys32xRegs& regs) {
-        record_.reserved(144);
+        record_.reserved(128);
+        record_.field<u8>(regs.vdp_write_image);
         for (u16& port : regs.communication)
             record_.field_be<u16>(port);
         flag(regs.adapter_enabled, 0x01);
@@ -209,7 +211,8 @@ private:
         record_.field<u8>(regs.h_count);
         record_.field_at_most<u32>(regs.master.line_cycles, sys32x_max_line_cycles);
         record_.field_at_most<u32>(regs.slave.line_cycles, sys32x_max_line_cycles);
-        record_.reserved(8);
+        record_.field_at_most<u32>(regs.master.target, sys32x_max_frame_cycles);
+        record_.field_at_most<u32>(regs.slave.target, sys32x_max_frame_cycles);
     }
 
     void describe_dreq(Sys32xDreq& dreq) {

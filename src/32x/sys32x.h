@@ -39,10 +39,14 @@ constexpr int sh2_highest_speed = 1000;
 // The cycles per line at the highest speed on NTSC's longer line: no state can hold more.
 constexpr u32 sys32x_max_line_cycles = 14638;
 
+// The cycle target that a frame can reach at most: 312 lines at the highest speed.
+constexpr u32 sys32x_max_frame_cycles = 312 * sys32x_max_line_cycles;
+
 // What the adapter keeps for each SH-2.
 struct Sys32xCpuRegs {
     u8 interrupt_mask = 0;
     u32 line_cycles = 0;
+    u32 target = 0; // the end of the line that the frame has come to; a state holds it
 };
 
 constexpr u8 dreq_fifo_empty = 0x40;
@@ -63,6 +67,7 @@ struct Sys32xDreq {
 };
 
 struct Sys32xRegs {
+    std::array<u8, 16> vdp_write_image{}; // the last byte that an SH-2 wrote to each VDP register
     std::array<u16, 8> communication{};
     bool adapter_enabled = false; // ADEN
     bool sh2_released = false;    // RES

@@ -47,13 +47,19 @@ void apply_region() {
         vdp32x_regs.bitmap_mode |= vdp32x_mode_ntsc;
 }
 
-// SDRAM, the palette and most on-chip registers survive a hard reset.
+// SDRAM, the palette and most on-chip registers survive a hard reset. The master's reset takes the
+// adapter's registers with it, the slave's its own mask and the 68000's the ROM bank; the write
+// image of the VDP registers and the frame's targets stay, as only a start clears them.
 void reset_adapter() {
     for (Sh2Context* cpu : {&sh2_master, &sh2_slave}) {
         cpu->status = 0; // ends the stop at an undefined opcode, which the CPU's own reset keeps
         sh2_reset(*cpu, Sh2Reset::power_on);
     }
+    const Sys32xRegs kept = sys32x_regs;
     sys32x_regs = {};
+    sys32x_regs.vdp_write_image = kept.vdp_write_image;
+    sys32x_regs.master.target = kept.master.target;
+    sys32x_regs.slave.target = kept.slave.target;
     sys32x_rom_bank = 0;
     vdp32x_reset();
     vdp32x_regs.control = vdp32x_control_pen;
@@ -89,6 +95,7 @@ void system_start_32x(const Sys32xBios& bios, BatteryRam battery) {
     load_memory(sh2_rom_image, rom_file_image());
     sh2_sdram.fill(0);
     vdp32x_palette.fill(0);
+    sys32x_regs = {};
 
     system_init_sh2_master();
     system_init_sh2_slave();

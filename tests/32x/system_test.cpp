@@ -125,6 +125,35 @@ TEST_F(System32x, AStartLeavesNothingOfTheGameBefore) {
     EXPECT_TRUE(test::sega32x_state() == fresh);
 }
 
+// The master SH-2's reset clears the adapter's registers, the slave's its mask, the 68000's the
+// bank. What an SH-2 last wrote to the VDP's registers and the frame's targets stay for the state.
+TEST_F(System32x, AHardResetClearsTheRegistersThatTheProcessorsResetsClear) {
+    give_vdp_to_sh2s();
+    write<u16>(sh2_vdp + 4, 0x00AB);
+    write<u8>(sh2_system + 1, 0x8F);
+    write<u8>(sh2_system + 1, 0x0C, sh2_slave);
+    write<u8>(sh2_system + 5, 3);
+    bus_main_write_word(m68k_system + 0x20, 0x1234);
+    bus_main_write_word(m68k_system + 0x10, 8);
+    bus_main_write_byte(m68k_system + 5, 2);
+    bus_main_write_byte(m68k_system + 1, 1);
+    run_frames(1);
+
+    system_reset();
+    EXPECT_EQ(bus_main_read_word(m68k_system + 0x20), 0);
+    EXPECT_EQ(bus_main_read_word(m68k_system + 0x10), 0);
+    EXPECT_EQ(bus_main_read_byte(m68k_system + 5), 0);
+    EXPECT_EQ(bus_main_read_byte(m68k_system + 1), 0x80);
+    EXPECT_EQ(read<u16>(sh2_system), 0);
+    EXPECT_EQ(read<u16>(sh2_system, sh2_slave), 0);
+    EXPECT_EQ(read<u16>(sh2_system + 4), 0);
+
+    const Bytes saved = block();
+    EXPECT_EQ(load_be<u16>(&saved[272128 + 4]), 0x00AB);
+    EXPECT_EQ(load_le<u32>(&saved[272219]), 262U * 1464); // 1463.827 cycles to a line
+    EXPECT_EQ(load_le<u32>(&saved[272223]), 262U * 1464);
+}
+
 TEST_F(System32x, TheStateBlockHasItsFieldsInPlace) {
     sh2_slave.r[1] = 0x11223344;
     sh2_slave.onchip.image[0] = 0x55;
@@ -143,6 +172,7 @@ TEST_F(System32x, TheStateBlockHasItsFieldsInPlace) {
              {4928 + 4100, 0x3344},
              {4928 + 4272, 0x55},
              {9856, 0x66},
+             {272130, 0x0100},
              {272144, 0x8877},
              {272162, 0x80},
              {272209, 0x9900},
@@ -209,8 +239,10 @@ TEST_F(System32x, AnOlderBlockHasNoGaps) {
 TEST_F(System32x, ADamagedBlockIsRefusedAndChangesNothing) {
     const Bytes sound = block();
     EXPECT_FALSE(state_check_32x(ByteView(sound).first(sound.size() - 1), 9));
-    // Mask, pending level, status, region, FIFO index, cycles per line, window, bank, PWM index.
-    for (const u32 offset : {4162, 4165, 4224, 4232, 272168, 272214, 272251, 539008, 539052}) {
+    // Mask, pending level, status, region, FIFO index, cycles per line, target, window, bank, PWM
+    // index.
+    for (const u32 offset :
+         {4162, 4165, 4224, 4232, 272168, 272214, 272222, 272251, 539008, 539052}) {
         Bytes damaged = sound;
         damaged[offset] = 0x21;
         damaged[9856] = 1;
@@ -252,7 +284,7 @@ TEST_F(System32x, AnyBlockThatIsAcceptedRuns) {
         Bytes damaged = sound;
         for (int change = 0; change < 60; ++change) {
             constexpr std::array<std::pair<u32, u32>, 4> fields = {
-                {{4096, 168}, {4784, 110}, {272144, 112}, {539008, 96}}};
+                {{4096, 168}, {4784, 110}, {272128, 128}, {539008, 96}}};
             const auto [first, size] = fields[random() % fields.size()];
             u8& byte = damaged[first + random() % size];
             const u8 before = std::exchange(byte, random());
