@@ -148,6 +148,24 @@ TEST_F(Input, OverridesMergeAndLastForOneFrame) {
     EXPECT_EQ(pad_with({a}), button_bits({a}));
 }
 
+// Without the adapter nothing reads pad 1-B, which keeps its words from frame to frame.
+TEST_F(Input, WhatAnOverrideGivesAPadThatIsNotReadLastsForItsFrame) {
+    constexpr InputWord bit_1b_up = 0x100;
+    io_pad(2).held = button_bits({b});
+    input_set_override(0, bit_1b_up);
+    input_update_pads();
+    EXPECT_EQ(io_pad(2).held, button_bits({up, b}));
+    input_update_pads();
+    EXPECT_EQ(io_pad(2).held, button_bits({b}));
+
+    // Words given since, as by a state, stay.
+    input_set_override(0, bit_1b_up);
+    input_update_pads();
+    io_pad(2).held = button_bits({c});
+    input_update_pads();
+    EXPECT_EQ(io_pad(2).held, button_bits({c}));
+}
+
 TEST_F(Input, AutofireAndAutoholdAreSwitchedWithTheirModifiers) {
     const Override frames(video_frame_count, 7);
     const Override lag(video_lag_count_total, 0);

@@ -1,5 +1,7 @@
 #include "platform/input/pads.h"
 
+#include <optional>
+
 #include "platform/input/autofire.h"
 #include "platform/input/input.h"
 #include "platform/platform_hooks.h"
@@ -45,6 +47,15 @@ struct Override {
 
 Override input_override;
 
+// A pad that no update reads keeps its words, but an override is for one frame: the next update
+// gives such a pad back what it held before, unless a movie or a state has set it since.
+struct Forced {
+    u16 before;
+    u16 forced;
+};
+
+std::array<std::optional<Forced>, io_player_count> forced_unread{};
+
 // The keys that each player held at the last update that had to choose between directions.
 std::array<u16, io_player_count> previous_keys{};
 
@@ -84,6 +95,25 @@ void read_pad(int player) {
     pad.held = buttons;
 }
 
+void give_back(int player) {
+    Pad& pad = io_pad(player);
+    if (const std::optional<Forced>& forced = forced_unread[player];
+        forced && pad.held == forced->forced)
+        pad.held = forced->before;
+}
+
+void apply_override() {
+    std::array<u16, io_player_count> before{};
+    for (int player = 0; player < io_player_count; ++player)
+        before[player] = io_pad(player).held;
+    input_set_pads_from_word(input_override.over(input_get_pads_word()));
+    for (int player = 0; player < io_player_count; ++player) {
+        const u16 held = io_pad(player).held;
+        if (!connected(player) && held != before[player])
+            forced_unread[player] = Forced{before[player], held};
+    }
+}
+
 } // namespace
 
 std::string_view input_player_name(int player) {
@@ -108,14 +138,17 @@ InputWord input_update_pads() {
     for (int player = 0; player < io_player_count; ++player) {
         if (connected(player))
             read_pad(player);
+        else
+            give_back(player);
         io_pad(player).held ^= input_inverted_buttons(player);
     }
+    forced_unread = {};
 
     platform_hooks.before_emulation();
 
     if (input_override.mask != 0)
-        input_set_pads_from_word(input_override.over(input_get_pads_word()));
-    input_drop_override();
+        apply_override();
+    input_override = {};
     input_last_word = input_get_pads_word();
     return input_last_word;
 }
@@ -126,6 +159,7 @@ void input_set_override(InputWord value, InputWord mask) {
 
 void input_drop_override() {
     input_override = {};
+    forced_unread = {};
 }
 
 InputWord input_get_pads_word() {

@@ -23,6 +23,9 @@ emu.registerbefore(nil)
 same({joypad.getdown(), joypad.getdown("1C"), joypad.getdown(2)}, {{}, {C = true}, {mode = true}})
 same(joypad.get("1b"), {up = true, down = false, left = false, right = false, A = false, B = false,
                         C = false, start = false})
+-- Also for pads that the game can't read, without the adapter.
+emu.emulateframeinvisible()
+same({joypad.getdown("1B"), joypad.getdown("1C"), joypad.getdown(2)}, {{}, {}, {}})
 
 raises("controller number must be 1, 2, '1B', or '1C'", joypad.get, 3)
 raises("number expected, got string", joypad.peek, "2B")
