@@ -47,7 +47,9 @@ u8 plain_reply(const PadPort& port, const Pad& pad) {
     return button_bits(pad, {start, a}) << 4 | directions;
 }
 
-// Each pad in turn sends two nibbles, or three if it has six buttons.
+// Each pad in turn sends two nibbles, or three if it has six buttons, as the pads are now. Nothing
+// is left of pads that had more, as neither a state nor a movie records the pads before it, and a
+// movie must read the same in every session.
 u8 data_nibble(int port, int nibble) {
     for (int index = 0; index < adapter_pad_count; ++index) {
         const Pad& pad = adapter_pad(port, index);

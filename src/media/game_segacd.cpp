@@ -23,6 +23,9 @@ namespace {
 constexpr std::size_t header_name_offset = 0x20;
 constexpr std::size_t header_name_size = 48;
 
+// A Japanese console at 50 Hz keeps the Japanese BIOS through every reset, as its start chose it: a
+// reset that took the European one would put another console's program in its place, and could not
+// reset at all where only the Japanese BIOS is set up.
 const std::string& bios_setting(Region region) {
     if (region.pal && region.overseas)
         return bios_segacd_europe;
