@@ -48,8 +48,8 @@ u8 plain_reply(const PadPort& port, const Pad& pad) {
 }
 
 // Each pad in turn sends two nibbles, or three if it has six buttons, as the pads are now. Nothing
-// is left of pads that had more, as neither a state nor a movie records the pads before it, and a
-// movie must read the same in every session.
+// is left of pads that had more: neither a state nor a movie records what the pads were before, and
+// a movie must read the same however the program was set up before it was played.
 u8 data_nibble(int port, int nibble) {
     for (int index = 0; index < adapter_pad_count; ++index) {
         const Pad& pad = adapter_pad(port, index);
