@@ -37,10 +37,12 @@ TEST_P(SubCpuInFrames, FinishesTheLineInWhichItLosesItsBusAndCatchesUpOnNothing)
         EXPECT_GE(after - given_back, counts_per_line);
         EXPECT_LE(after - given_back, counts_per_line + 1);
     } else {
-        // In slices of 39 cycles beside the main 68000's 24: line 151, and two slices of line 152.
-        EXPECT_GT(while_away, requested);
+        // In slices of 39 cycles beside the main 68000's 24, of which a few of the line come
+        // before the main 68000 has read the count.
+        constexpr int early_slices = 4;
+        EXPECT_GE(while_away - requested, (795 - early_slices * 39) / 30);
         EXPECT_GE(after - given_back, counts_per_line);
-        EXPECT_LE(after - given_back, (795 + 2 * 39) / 30 + 1);
+        EXPECT_LE(after - given_back, (795 + early_slices * 39) / 30 + 1);
     }
 }
 
