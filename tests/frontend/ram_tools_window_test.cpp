@@ -1,5 +1,5 @@
 // The RAM tools as a user drives them: the crane's position is found by searching, watched, kept in
-// a file, and frozen with a patch code.
+// a file, and held with a patch code.
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -116,7 +116,7 @@ TEST_F(RamToolWindows, FindWatchKeepAndFreezeTheCranesPosition) {
     EXPECT_EQ(ramwatch_entries()[0].address, u32{demo_player_x_address});
     EXPECT_EQ(ramwatch_entries()[0].note, "crane x");
 
-    // Frozen at 100, whatever the pad says.
+    // Put back to 100 at the start of every frame, from where the game moves it on within the frame.
     test::on_next_dialog([](QWidget& dialog) {
         dialog.findChild<QLineEdit*>()->setText("FF0004:0064");
         button(dialog, "Add code").click();
@@ -131,8 +131,10 @@ TEST_F(RamToolWindows, FindWatchKeepAndFreezeTheCranesPosition) {
     hold(Qt::Key_Right);
     advance(10);
     release(Qt::Key_Right);
+    EXPECT_EQ(test::ram_word(demo_player_x_address), 100 + demo_player_speed);
+    EXPECT_EQ(ramwatch_entries()[0].value, 100U + demo_player_speed);
+    advance(4);
     EXPECT_EQ(test::ram_word(demo_player_x_address), 100);
-    EXPECT_EQ(ramwatch_entries()[0].value, 100U);
 }
 
 TEST_F(RamToolWindows, AnotherGameStartsWithNoWatchesAfterTheOfferToSaveThem) {
