@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <gmock/gmock.h>
 
 #include "demo/demo_ram.h"
 #include "frontend/application_test.h"
@@ -116,7 +117,7 @@ TEST_F(RamToolWindows, FindWatchKeepAndFreezeTheCranesPosition) {
     EXPECT_EQ(ramwatch_entries()[0].address, u32{demo_player_x_address});
     EXPECT_EQ(ramwatch_entries()[0].note, "crane x");
 
-    // Put back to 100 at the start of every frame, from where the game moves it on within the frame.
+    // Put back to 100 at the start of each frame, and moved on from there within the frame.
     test::on_next_dialog([](QWidget& dialog) {
         dialog.findChild<QLineEdit*>()->setText("FF0004:0064");
         button(dialog, "Add code").click();
@@ -135,6 +136,27 @@ TEST_F(RamToolWindows, FindWatchKeepAndFreezeTheCranesPosition) {
     EXPECT_EQ(ramwatch_entries()[0].value, 100U + demo_player_speed);
     advance(4);
     EXPECT_EQ(test::ram_word(demo_player_x_address), 100);
+}
+
+TEST_F(RamToolWindows, ANewSizeKeepsTheTopRowAndTheSelectionAtTheirAddresses) {
+    open_demo();
+    run(CommandId::ram_search);
+    RamSearchWindow& search = search_window();
+    button(search, "1 byte").click();
+    auto& list = *search.findChild<ToolList*>();
+    list.set_top_row(5);
+    list.select_rows({{5, 8}});
+    ASSERT_EQ(ramsearch_item(list.top_row()).address, 0xFF0005U);
+
+    button(search, "2 bytes").click();
+    EXPECT_EQ(ramsearch_item(list.top_row()).address, 0xFF0004U);
+    std::vector<u32> selected;
+    for (const ItemRange& rows : list.selected_rows()) {
+        for (u32 row = rows.first; row <= rows.last; ++row)
+            selected.push_back(ramsearch_item(row).address);
+    }
+    EXPECT_THAT(selected, testing::ElementsAre(0xFF0006, 0xFF0008));
+    button(search, "1 byte").click();
 }
 
 TEST_F(RamToolWindows, AnotherGameStartsWithNoWatchesAfterTheOfferToSaveThem) {

@@ -252,7 +252,7 @@ void RamSearchWindow::ramsearch_regrid_list() {
             selection.push_back({first, after - 1});
     }
     list_->select_rows(selection);
-    list_->set_top_row(ramsearch_items_before(top_address));
+    list_->set_top_row(ramsearch_item_holding(top_address));
 }
 
 void RamSearchWindow::update_controls() {
