@@ -159,6 +159,28 @@ TEST_F(RamToolWindows, ANewSizeKeepsTheTopRowAndTheSelectionAtTheirAddresses) {
     button(search, "1 byte").click();
 }
 
+// Of 4000 rows in 40 runs: 50 % for each half, counted every 1024 rows and every 16 runs.
+TEST_F(RamToolWindows, EliminatingShowsItsProgressInTheTitle) {
+    open_demo();
+    run(CommandId::ram_search);
+    RamSearchWindow& search = search_window();
+    button(search, "1 byte").click();
+    auto& list = *search.findChild<ToolList*>();
+    std::vector<ItemRange> runs;
+    for (u32 run = 0; run < 40; ++run)
+        runs.push_back({1000 + 200 * run, 1099 + 200 * run});
+    list.select_rows(runs);
+
+    std::vector<std::string> titles;
+    QObject::connect(&search, &QWidget::windowTitleChanged,
+                     [&](const QString& title) { titles.push_back(title.toStdString()); });
+    button(search, "Eliminate").click();
+    const std::string before = " ... 73728 Possibilities (2 Regions)";
+    EXPECT_THAT(titles, testing::ElementsAre(" 12%" + before, " 25%" + before, " 38%" + before,
+                                             " 70%" + before, " 90%" + before,
+                                             " RAM Search - 69728 Possibilities (42 Regions)"));
+}
+
 TEST_F(RamToolWindows, AnotherGameStartsWithNoWatchesAfterTheOfferToSaveThem) {
     open_demo();
     ASSERT_TRUE(ramwatch_append({0xFF0100, DataSize::word, DataType::unsigned_int, "timer"}));

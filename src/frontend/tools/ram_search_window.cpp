@@ -271,16 +271,32 @@ void RamSearchWindow::update_controls() {
         field.edit->setEnabled(field.in_use());
 }
 
+// The title counts up to 50 % while the selected rows are taken, and on to 100 % while they go.
 void RamSearchWindow::eliminate_selected() {
-    const std::vector<ItemRange> rows = list_->selected_rows();
-    list_->select_rows({});
-    ramsearch_save_undo();
-    // Collecting the rows was the first half.
+    constexpr u32 rows_per_report = 1024;
+    constexpr std::size_t ranges_per_report = 16;
     int shown_percent = 0;
-    ramsearch_eliminate(rows, [&](std::size_t ranges_done) {
-        const int percent = static_cast<int>(50 + 50 * ranges_done / rows.size());
+    const auto report = [&](u64 done, u64 total, int from) {
+        const int percent = from + static_cast<int>(50 * done / total);
         if (std::exchange(shown_percent, percent) != percent)
             setWindowTitle(qt_text(ramsearch_title(percent)));
+    };
+
+    const std::vector<ItemRange> rows = list_->selected_rows();
+    const u32 total = list_->selected_count();
+    u32 taken = 0;
+    for (const ItemRange& range : rows) {
+        const u32 reported = taken / rows_per_report;
+        taken += range.last - range.first + 1;
+        if (taken / rows_per_report != reported)
+            report(taken / rows_per_report * rows_per_report, total, 0);
+    }
+
+    list_->select_rows({});
+    ramsearch_save_undo();
+    ramsearch_eliminate(rows, [&](std::size_t ranges_done) {
+        if (ranges_done % ranges_per_report == 0)
+            report(ranges_done, rows.size(), 50);
     });
     refresh();
 }
