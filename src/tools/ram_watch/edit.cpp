@@ -38,6 +38,8 @@ std::string_view first_characters(std::string_view text, int count) {
 } // namespace
 
 bool ramwatch_apply_edit(std::size_t index, const WatchEdit& edit) {
+    // Confirming counts as a change of the list, also when nothing could be added.
+    ramwatch_changed = true;
     if (!edit.size || !edit.type) {
         complain(std::string("Error:") + (edit.size ? "" : " Size must be specified.") +
                  (edit.type ? "" : " Type must be specified."));

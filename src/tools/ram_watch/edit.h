@@ -19,7 +19,7 @@ struct WatchEdit {
 
 // Replaces the entry at `index`, or appends when there is none. It tells the user what it can't
 // read or watch, and carries on as far as it can. False means that the size or the type is missing
-// and nothing was done.
+// and nothing was done. Either way the list counts as changed.
 bool ramwatch_apply_edit(std::size_t index, const WatchEdit& edit);
 
 // Asks for the note, and appends. A duplicate is refused before the question.
