@@ -97,6 +97,9 @@ TEST_F(RamToolWindows, FindWatchKeepAndFreezeTheCranesPosition) {
     list->selectionModel()->select(list->model()->index(row, 0),
                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     test::on_next_dialog([](QWidget& prompt) {
+        // At the main window's top left corner.
+        EXPECT_EQ(prompt.pos(),
+                  QPoint(std::max(main_window().x(), 0), std::max(main_window().y(), 0)));
         prompt.findChild<QLineEdit*>()->setText("crane x");
         button(prompt, "OK").click();
     });

@@ -6,6 +6,7 @@
 #include <QLabel>
 
 #include "base/text.h"
+#include "frontend/dialogs/controls.h"
 #include "frontend/tools/ram_watch_window.h"
 #include "frontend/widgets/qt_text.h"
 #include "tools/ram_search/control.h"
@@ -41,6 +42,27 @@ ToolList* make_list() {
 RamWatchEntry watch_of_row(u32 row) {
     return {ramsearch_item(row).address, ramsearch_data_size, ramsearch_data_type, ""};
 }
+
+// The name of one watch, asked at the main window's top left corner.
+class WatchNamePrompt : public Dialog {
+public:
+    explicit WatchNamePrompt(QWidget* owner) : Dialog("Input Prompt", owner) {
+        field_->setMaxLength(ramwatch_note_limit);
+        auto* const layout = new QVBoxLayout(this);
+        layout->setSizeConstraint(QLayout::SetFixedSize);
+        layout->addWidget(make_label("Enter a name for this RAM address."));
+        layout->addWidget(field_);
+        layout->addWidget(make_buttons());
+        move_to_window_corner(*this);
+    }
+
+    std::optional<std::string> ask() {
+        return run() ? std::optional(field_->text().toStdString()) : std::nullopt;
+    }
+
+private:
+    QLineEdit* field_ = new QLineEdit;
+};
 
 } // namespace
 
@@ -305,7 +327,8 @@ void RamSearchWindow::watch_selected() {
     const std::vector<ItemRange> selection = list_->selected_rows();
     bool added = false;
     if (list_->selected_count() == 1) {
-        added = ramwatch_add_with_name(watch_of_row(selection.front().first));
+        added = ramwatch_add_with_name(watch_of_row(selection.front().first),
+                                       [this] { return WatchNamePrompt(this).ask(); });
     } else {
         for (const ItemRange& rows : selection) {
             for (u32 row = rows.first; row <= rows.last && ramwatch_has_room(); ++row)

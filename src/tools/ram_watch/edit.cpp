@@ -81,11 +81,10 @@ bool ramwatch_apply_edit(std::size_t index, const WatchEdit& edit) {
     return true;
 }
 
-bool ramwatch_add_with_name(RamWatchEntry entry) {
+bool ramwatch_add_with_name(RamWatchEntry entry, const WatchNameQuestion& ask_name) {
     if (ramwatch_is_duplicate(entry))
         return false;
-    const std::optional<std::string> name =
-        host().dialogs.ask_text("Input Prompt", "Enter a name for this RAM address.", "");
+    const std::optional<std::string> name = ask_name();
     if (!name)
         return false;
     entry.note = first_characters(*name, ramwatch_note_limit);
