@@ -178,8 +178,10 @@ TEST_F(ScriptWindows, ALongConsoleLosesItsOlderHalf) {
     EXPECT_THAT(text, EndsWith(".\nscript finished running\n"));
 }
 
+// Escape is the Cancel button where there is one; a box without one, closed so, answers "ok".
 TEST_F(ScriptWindows, QuestionsStandOverTheScriptsWindowAndAPromptLimitsItsText) {
-    open("ask.lua", "print(input.popup('Sure?', 'okcancel'), input.prompt('Name?', 'abcdef', 4))");
+    open("ask.lua", "print(input.popup('Sure?', 'okcancel'), input.popup('Really?'), "
+                    "input.prompt('Name?', 'abcdef', 4))");
     const auto answer = [](Qt::Key key) {
         QWidget* const dialog = QApplication::activeModalWidget();
         ASSERT_TRUE(dialog);
@@ -188,9 +190,12 @@ TEST_F(ScriptWindows, QuestionsStandOverTheScriptsWindowAndAPromptLimitsItsText)
     };
     once_started([answer] {
         answer(Qt::Key_Escape);
-        QTimer::singleShot(0, [answer] { answer(Qt::Key_Return); });
+        QTimer::singleShot(0, [answer] {
+            answer(Qt::Key_Escape);
+            QTimer::singleShot(0, [answer] { answer(Qt::Key_Return); });
+        });
     });
-    EXPECT_THAT(console(), StartsWith("cancel abcd\n"));
+    EXPECT_THAT(console(), StartsWith("cancel ok abcd\n"));
 }
 
 TEST_F(ScriptWindows, TheProgramRunsABotFromItsFirstFrameToItsExitCode) {
