@@ -12,6 +12,7 @@
 #include "machine/frame.h"
 #include "media/movie/movie.h"
 #include "platform/command_queue.h"
+#include "support/offscreen.h"
 
 namespace kesh {
 namespace {
@@ -196,6 +197,17 @@ TEST_F(ScriptWindows, QuestionsStandOverTheScriptsWindowAndAPromptLimitsItsText)
         });
     });
     EXPECT_THAT(console(), StartsWith("cancel ok abcd\n"));
+}
+
+TEST_F(ScriptWindows, BrowsingFromAnEmptyWindowProposesNoName) {
+    ASSERT_TRUE(choose({"Tools", "Lua Scripting", "New Lua Script Window..."}));
+    std::optional<std::string> proposed;
+    test::on_next_dialog([&proposed](QWidget& dialog) {
+        proposed = dialog.findChild<QLineEdit*>("fileNameEdit")->text().toStdString();
+        static_cast<QDialog&>(dialog).reject();
+    });
+    click("Browse...");
+    EXPECT_EQ(proposed, "");
 }
 
 TEST_F(ScriptWindows, TheProgramRunsABotFromItsFirstFrameToItsExitCode) {
