@@ -125,6 +125,7 @@ void ScriptWindow::script_stopped() {
         raise();
 }
 
+// Only the marker comes and goes: a '<' of the script's own name stays.
 void ScriptWindow::show_busy(bool busy) {
     const QString marker = " <BUSY>";
     QString title = windowTitle();

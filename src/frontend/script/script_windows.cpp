@@ -197,6 +197,7 @@ Menu menu_scripts() {
         menu.push_back(menu_item(menu_literal_text(window->windowTitle().toStdString()),
                                  command_at(script_window_first, index++)));
     }
+    // Like the windows' titles, the paths show as they are written, each '&' with them.
     menu.push_back(menu_separator());
     for (int index = 0; const std::string& path : script_recent_files) {
         const CommandId command = command_at(recent_script_first, index++);
