@@ -100,7 +100,9 @@ struct Box {
         return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
     }
 
-    // Within the border: nothing for a box that is one or two pixels wide or high.
+    // Within the border: nothing for a box that is one or two pixels wide or high. Its corners'
+    // inner neighbours would lie on the border and beyond it, and a function would change pixels
+    // that the box doesn't cover.
     Box inside() const { return {left + 1, top + 1, right - 1, bottom - 1}; }
 };
 

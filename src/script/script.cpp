@@ -41,6 +41,8 @@ void script_run_file(ScriptContext& script, std::string path) {
     static_cast<ScriptRun&>(script) = {};
     script.restart_on_rom_load = false;
     script.script_path = std::move(path);
+    // A member of an archive runs from a temporary file, whose name changes from one run to the
+    // next: its saved data is kept under the member's own name, where the next run finds it.
     script.save_key = script.load_key = script_data_key(member_file_name(script.script_path));
     script.lua = script_new_state(script);
     if (!script.lua) {

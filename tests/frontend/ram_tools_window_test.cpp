@@ -1,5 +1,5 @@
 // The RAM tools as a user drives them: the crane's position is found by searching, watched, kept in
-// a file, and frozen with a patch code.
+// a file, and held with a patch code.
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <gmock/gmock.h>
 
 #include "demo/demo_ram.h"
 #include "frontend/application_test.h"
@@ -96,6 +97,9 @@ TEST_F(RamToolWindows, FindWatchKeepAndFreezeTheCranesPosition) {
     list->selectionModel()->select(list->model()->index(row, 0),
                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     test::on_next_dialog([](QWidget& prompt) {
+        // At the main window's top left corner.
+        EXPECT_EQ(prompt.pos(),
+                  QPoint(std::max(main_window().x(), 0), std::max(main_window().y(), 0)));
         prompt.findChild<QLineEdit*>()->setText("crane x");
         button(prompt, "OK").click();
     });
@@ -116,7 +120,7 @@ TEST_F(RamToolWindows, FindWatchKeepAndFreezeTheCranesPosition) {
     EXPECT_EQ(ramwatch_entries()[0].address, u32{demo_player_x_address});
     EXPECT_EQ(ramwatch_entries()[0].note, "crane x");
 
-    // Frozen at 100, whatever the pad says.
+    // Put back to 100 at the start of each frame, and moved on from there within the frame.
     test::on_next_dialog([](QWidget& dialog) {
         dialog.findChild<QLineEdit*>()->setText("FF0004:0064");
         button(dialog, "Add code").click();
@@ -131,8 +135,53 @@ TEST_F(RamToolWindows, FindWatchKeepAndFreezeTheCranesPosition) {
     hold(Qt::Key_Right);
     advance(10);
     release(Qt::Key_Right);
+    EXPECT_EQ(test::ram_word(demo_player_x_address), 100 + demo_player_speed);
+    EXPECT_EQ(ramwatch_entries()[0].value, 100U + demo_player_speed);
+    advance(4);
     EXPECT_EQ(test::ram_word(demo_player_x_address), 100);
-    EXPECT_EQ(ramwatch_entries()[0].value, 100U);
+}
+
+TEST_F(RamToolWindows, ANewSizeKeepsTheTopRowAndTheSelectionAtTheirAddresses) {
+    open_demo();
+    run(CommandId::ram_search);
+    RamSearchWindow& search = search_window();
+    button(search, "1 byte").click();
+    auto& list = *search.findChild<ToolList*>();
+    list.set_top_row(5);
+    list.select_rows({{5, 8}});
+    ASSERT_EQ(ramsearch_item(list.top_row()).address, 0xFF0005U);
+
+    button(search, "2 bytes").click();
+    EXPECT_EQ(ramsearch_item(list.top_row()).address, 0xFF0004U);
+    std::vector<u32> selected;
+    for (const ItemRange& rows : list.selected_rows()) {
+        for (u32 row = rows.first; row <= rows.last; ++row)
+            selected.push_back(ramsearch_item(row).address);
+    }
+    EXPECT_THAT(selected, testing::ElementsAre(0xFF0006, 0xFF0008));
+    button(search, "1 byte").click();
+}
+
+// Of 4000 rows in 40 runs: 50 % for each half, counted every 1024 rows and every 16 runs.
+TEST_F(RamToolWindows, EliminatingShowsItsProgressInTheTitle) {
+    open_demo();
+    run(CommandId::ram_search);
+    RamSearchWindow& search = search_window();
+    button(search, "1 byte").click();
+    auto& list = *search.findChild<ToolList*>();
+    std::vector<ItemRange> runs;
+    for (u32 run = 0; run < 40; ++run)
+        runs.push_back({1000 + 200 * run, 1099 + 200 * run});
+    list.select_rows(runs);
+
+    std::vector<std::string> titles;
+    QObject::connect(&search, &QWidget::windowTitleChanged,
+                     [&](const QString& title) { titles.push_back(title.toStdString()); });
+    button(search, "Eliminate").click();
+    const std::string before = " ... 73728 Possibilities (2 Regions)";
+    EXPECT_THAT(titles, testing::ElementsAre(" 12%" + before, " 25%" + before, " 38%" + before,
+                                             " 70%" + before, " 90%" + before,
+                                             " RAM Search - 69728 Possibilities (42 Regions)"));
 }
 
 TEST_F(RamToolWindows, AnotherGameStartsWithNoWatchesAfterTheOfferToSaveThem) {

@@ -12,6 +12,7 @@
 #include "machine/frame.h"
 #include "media/movie/movie.h"
 #include "platform/command_queue.h"
+#include "support/offscreen.h"
 
 namespace kesh {
 namespace {
@@ -178,8 +179,10 @@ TEST_F(ScriptWindows, ALongConsoleLosesItsOlderHalf) {
     EXPECT_THAT(text, EndsWith(".\nscript finished running\n"));
 }
 
+// Escape is the Cancel button where there is one; a box without one, closed so, answers "ok".
 TEST_F(ScriptWindows, QuestionsStandOverTheScriptsWindowAndAPromptLimitsItsText) {
-    open("ask.lua", "print(input.popup('Sure?', 'okcancel'), input.prompt('Name?', 'abcdef', 4))");
+    open("ask.lua", "print(input.popup('Sure?', 'okcancel'), input.popup('Really?'), "
+                    "input.prompt('Name?', 'abcdef', 4))");
     const auto answer = [](Qt::Key key) {
         QWidget* const dialog = QApplication::activeModalWidget();
         ASSERT_TRUE(dialog);
@@ -188,9 +191,23 @@ TEST_F(ScriptWindows, QuestionsStandOverTheScriptsWindowAndAPromptLimitsItsText)
     };
     once_started([answer] {
         answer(Qt::Key_Escape);
-        QTimer::singleShot(0, [answer] { answer(Qt::Key_Return); });
+        QTimer::singleShot(0, [answer] {
+            answer(Qt::Key_Escape);
+            QTimer::singleShot(0, [answer] { answer(Qt::Key_Return); });
+        });
     });
-    EXPECT_THAT(console(), StartsWith("cancel abcd\n"));
+    EXPECT_THAT(console(), StartsWith("cancel ok abcd\n"));
+}
+
+TEST_F(ScriptWindows, BrowsingFromAnEmptyWindowProposesNoName) {
+    ASSERT_TRUE(choose({"Tools", "Lua Scripting", "New Lua Script Window..."}));
+    std::optional<std::string> proposed;
+    test::on_next_dialog([&proposed](QWidget& dialog) {
+        proposed = dialog.findChild<QLineEdit*>("fileNameEdit")->text().toStdString();
+        static_cast<QDialog&>(dialog).reject();
+    });
+    click("Browse...");
+    EXPECT_EQ(proposed, "");
 }
 
 TEST_F(ScriptWindows, TheProgramRunsABotFromItsFirstFrameToItsExitCode) {

@@ -125,6 +125,7 @@ void ScriptWindow::script_stopped() {
         raise();
 }
 
+// Only the marker comes and goes: a '<' of the script's own name stays.
 void ScriptWindow::show_busy(bool busy) {
     const QString marker = " <BUSY>";
     QString title = windowTitle();
@@ -239,10 +240,12 @@ void ScriptWindow::refresh() {
 
 void ScriptWindow::browse() {
     const std::string name = without_member(typed_name());
+    const Path directory = program_path(script_directory);
+    // With an empty field nothing is proposed: the directory alone stands in for a name.
     const std::optional<Path> chosen = host().dialogs.ask_open_file(
         {.title = "Load Lua Script",
-         .directory = program_path(script_directory),
-         .name = name.empty() ? "default.lua" : name,
+         .directory = directory,
+         .name = name.empty() ? (directory / "").native() : name,
          .filters = {{"Kesh Lua Script", "*.lua*"}, {"All Files", "*"}},
          .extension = "lua"});
     if (chosen)

@@ -93,6 +93,16 @@ private:
     QLineEdit field_;
 };
 
+// A box closed without a button answers "ok". One with a Cancel button answers "cancel" instead, as
+// that is what Escape means there, and "ok" would confirm what the user has turned down.
+std::optional<Answer> dismissed_answer(MessageButtons buttons) {
+    switch (buttons) {
+    case MessageButtons::ok_cancel:
+    case MessageButtons::yes_no_cancel: return std::nullopt;
+    default: return Answer::ok;
+    }
+}
+
 void open_empty_window() {
     if (room_for_a_window())
         (new ScriptWindow)->present();
@@ -187,6 +197,7 @@ Menu menu_scripts() {
         menu.push_back(menu_item(menu_literal_text(window->windowTitle().toStdString()),
                                  command_at(script_window_first, index++)));
     }
+    // Like the windows' titles, the paths show as they are written, each '&' with them.
     menu.push_back(menu_separator());
     for (int index = 0; const std::string& path : script_recent_files) {
         const CommandId command = command_at(recent_script_first, index++);
@@ -205,7 +216,7 @@ void gui_connect_scripts() {
                           MessageIcon icon, MessageButtons buttons) {
         ScriptWindow* const window = window_of(id);
         return window ? desktop_ask(*window, host().audio, text, caption, icon, buttons,
-                                    first_answer(buttons))
+                                    first_answer(buttons), dismissed_answer(buttons))
                       : host().dialogs.ask(text, caption, icon, buttons);
     };
     script_hooks.prompt = [](int id, const ScriptPrompt& prompt) {

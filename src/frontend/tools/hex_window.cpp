@@ -96,6 +96,7 @@ HexWindow::HexWindow() : ToolWindow("LOL") {
     follow_frame();
 }
 
+// After every frame: bytes of an earlier one would pass for those of now.
 void HexWindow::follow_frame() {
     const int top = table_->verticalScrollBar()->value();
     for (int place = 0; place < columns * page_rows; ++place) {

@@ -6,6 +6,7 @@
 #include <QLabel>
 
 #include "base/text.h"
+#include "frontend/dialogs/controls.h"
 #include "frontend/tools/ram_watch_window.h"
 #include "frontend/widgets/qt_text.h"
 #include "tools/ram_search/control.h"
@@ -41,6 +42,27 @@ ToolList* make_list() {
 RamWatchEntry watch_of_row(u32 row) {
     return {ramsearch_item(row).address, ramsearch_data_size, ramsearch_data_type, ""};
 }
+
+// The name of one watch, asked at the main window's top left corner.
+class WatchNamePrompt : public Dialog {
+public:
+    explicit WatchNamePrompt(QWidget* owner) : Dialog("Input Prompt", owner) {
+        field_->setMaxLength(ramwatch_note_limit);
+        auto* const layout = new QVBoxLayout(this);
+        layout->setSizeConstraint(QLayout::SetFixedSize);
+        layout->addWidget(make_label("Enter a name for this RAM address."));
+        layout->addWidget(field_);
+        layout->addWidget(make_buttons());
+        move_to_window_corner(*this);
+    }
+
+    std::optional<std::string> ask() {
+        return run() ? std::optional(field_->text().toStdString()) : std::nullopt;
+    }
+
+private:
+    QLineEdit* field_ = new QLineEdit;
+};
 
 } // namespace
 
@@ -252,7 +274,7 @@ void RamSearchWindow::ramsearch_regrid_list() {
             selection.push_back({first, after - 1});
     }
     list_->select_rows(selection);
-    list_->set_top_row(ramsearch_items_before(top_address));
+    list_->set_top_row(ramsearch_item_holding(top_address));
 }
 
 void RamSearchWindow::update_controls() {
@@ -271,16 +293,32 @@ void RamSearchWindow::update_controls() {
         field.edit->setEnabled(field.in_use());
 }
 
+// The title counts up to 50 % while the selected rows are taken, and on to 100 % while they go.
 void RamSearchWindow::eliminate_selected() {
-    const std::vector<ItemRange> rows = list_->selected_rows();
-    list_->select_rows({});
-    ramsearch_save_undo();
-    // Collecting the rows was the first half.
+    constexpr u32 rows_per_report = 1024;
+    constexpr std::size_t ranges_per_report = 16;
     int shown_percent = 0;
-    ramsearch_eliminate(rows, [&](std::size_t ranges_done) {
-        const int percent = static_cast<int>(50 + 50 * ranges_done / rows.size());
+    const auto report = [&](u64 done, u64 total, int from) {
+        const int percent = from + static_cast<int>(50 * done / total);
         if (std::exchange(shown_percent, percent) != percent)
             setWindowTitle(qt_text(ramsearch_title(percent)));
+    };
+
+    const std::vector<ItemRange> rows = list_->selected_rows();
+    const u32 total = list_->selected_count();
+    u32 taken = 0;
+    for (const ItemRange& range : rows) {
+        const u32 reported = taken / rows_per_report;
+        taken += range.last - range.first + 1;
+        if (taken / rows_per_report != reported)
+            report(taken / rows_per_report * rows_per_report, total, 0);
+    }
+
+    list_->select_rows({});
+    ramsearch_save_undo();
+    ramsearch_eliminate(rows, [&](std::size_t ranges_done) {
+        if (ranges_done % ranges_per_report == 0)
+            report(ranges_done, rows.size(), 50);
     });
     refresh();
 }
@@ -289,7 +327,8 @@ void RamSearchWindow::watch_selected() {
     const std::vector<ItemRange> selection = list_->selected_rows();
     bool added = false;
     if (list_->selected_count() == 1) {
-        added = ramwatch_add_with_name(watch_of_row(selection.front().first));
+        added = ramwatch_add_with_name(watch_of_row(selection.front().first),
+                                       [this] { return WatchNamePrompt(this).ask(); });
     } else {
         for (const ItemRange& rows : selection) {
             for (u32 row = rows.first; row <= rows.last && ramwatch_has_room(); ++row)

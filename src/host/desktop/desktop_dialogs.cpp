@@ -6,6 +6,7 @@
 #include <QInputDialog>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace kesh {
@@ -79,13 +80,21 @@ int run_dialog(QDialog& dialog, Audio& audio, const std::string& title) {
 
 Answer desktop_ask(QWidget& owner, Audio& audio, const std::string& text,
                    const std::string& caption, MessageIcon icon, MessageButtons buttons,
-                   Answer preferred) {
+                   Answer preferred, std::optional<Answer> dismissed) {
     QMessageBox box(icon_of(icon), {}, QString::fromStdString(text), buttons_of(buttons), &owner);
     // Qt would choose by the desktop's order of buttons, which puts No first on some.
     box.setDefaultButton(button_of(preferred));
     // The text may quote a file's name or contents, which must not be taken for markup.
     box.setTextFormat(Qt::PlainText);
-    return answer_of(run_dialog(box, audio, caption));
+    // Escape and the close box press the box's escape button, which is then one that isn't shown.
+    QPushButton* unseen = nullptr;
+    if (dismissed) {
+        unseen = box.addButton(QString(), QMessageBox::RejectRole);
+        unseen->hide();
+        box.setEscapeButton(unseen);
+    }
+    const int result = run_dialog(box, audio, caption);
+    return unseen && box.clickedButton() == unseen ? *dismissed : answer_of(result);
 }
 
 Answer DesktopDialogs::ask(const std::string& text, const std::string& caption, MessageIcon icon,

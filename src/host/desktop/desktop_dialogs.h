@@ -1,6 +1,8 @@
 // Qt's message boxes, file dialogs and prompts.
 #pragma once
 
+#include <optional>
+
 #include "host/audio.h"
 #include "host/dialogs.h"
 
@@ -9,10 +11,11 @@ class QWidget;
 
 namespace kesh {
 
-// A message box over a window of the front end's own choosing.
+// A message box over a window of the front end's own choosing. Escape and the close box give
+// `dismissed` where one is given, else the answer of the box's Cancel, No or only button.
 Answer desktop_ask(QWidget& owner, Audio& audio, const std::string& text,
                    const std::string& caption, MessageIcon icon, MessageButtons buttons,
-                   Answer preferred);
+                   Answer preferred, std::optional<Answer> dismissed = std::nullopt);
 
 class DesktopDialogs : public Dialogs {
 public:

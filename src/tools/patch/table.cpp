@@ -3,13 +3,11 @@
 #include <algorithm>
 
 #include "base/text.h"
-#include "cpu/m68k/m68k.h"
 #include "machine/cartridge.h"
 #include "machine/machine_hooks.h"
 #include "machine/system.h"
 #include "media/directories.h"
 #include "tools/patch/code.h"
-#include "tools/trace/cpu_hooks.h"
 
 namespace kesh {
 namespace {
@@ -141,8 +139,6 @@ void cheat_set_codes(std::vector<PatchCode> codes) {
         }
     }
     machine_hooks.watch_bus_writes = !active_patches.empty();
-    trace_watch_patched_ram(std::ranges::any_of(
-        active_patches, [](Patch patch) { return patch.address >= m68k_work_ram_start; }));
 }
 
 void cheat_apply_all() {

@@ -187,6 +187,8 @@ void ramsearch_set_autosearch(bool on) {
         ramsearch_run_search();
 }
 
+// While the window is closed the snapshots stand still, so an autosearch could only repeat its last
+// step, and a reset would find no candidates and ask again after every frame: it waits instead.
 void ramsearch_update() {
     if (ramsearch_window_open)
         update_search();

@@ -170,6 +170,14 @@ u32 ramsearch_items_before(u32 address) {
     return region->first_item + items_in({region->bytes.begin, offset});
 }
 
+u32 ramsearch_item_holding(u32 address) {
+    const u32 before = ramsearch_items_before(address);
+    if (address % numbered_step != 0 && before > 0 &&
+        ramsearch_item(before - 1).address == address - 1)
+        return before - 1;
+    return before;
+}
+
 bool ramsearch_compare_item(const RamSearchItem& item) {
     return Comparison().keeps(item);
 }
@@ -177,7 +185,10 @@ bool ramsearch_compare_item(const RamSearchItem& item) {
 void ramsearch_update_snapshots() {
     const u32 step = wanted_step();
     const u32 byte_count = value_byte_count(ramsearch_data_size);
-    // From the region's first item to the last byte of its last, which can lie outside it.
+    // From the region's first item to the last byte of its last, which can lie outside it. The
+    // previous values are taken over that whole stretch too: were the bytes past the region left
+    // out where an aligned grid's region ends at an odd address, its last item would keep half of
+    // an older value as "previous", and a search against the previous values would lose it.
     const auto bytes_read = [=](const RamSearchRegion& region) {
         return OffsetRange{round_up(region.bytes.begin, step),
                            round_up(region.bytes.end, step) - step + byte_count};

@@ -73,6 +73,10 @@ RamSearchItem ramsearch_item(u32 number);
 // How many items come before an address that lies in a memory, or at its end.
 u32 ramsearch_items_before(u32 address);
 
+// The item that holds a candidate address: in an aligned grid an odd address belongs to the item
+// that begins just before it. For an address that no item holds, the next item.
+u32 ramsearch_item_holding(u32 address);
+
 // Whether a search with the present settings would keep the item.
 bool ramsearch_compare_item(const RamSearchItem& item);
 

@@ -38,6 +38,8 @@ std::string_view first_characters(std::string_view text, int count) {
 } // namespace
 
 bool ramwatch_apply_edit(std::size_t index, const WatchEdit& edit) {
+    // Confirming counts as a change of the list, also when nothing could be added.
+    ramwatch_changed = true;
     if (!edit.size || !edit.type) {
         complain(std::string("Error:") + (edit.size ? "" : " Size must be specified.") +
                  (edit.type ? "" : " Type must be specified."));
@@ -79,11 +81,10 @@ bool ramwatch_apply_edit(std::size_t index, const WatchEdit& edit) {
     return true;
 }
 
-bool ramwatch_add_with_name(RamWatchEntry entry) {
+bool ramwatch_add_with_name(RamWatchEntry entry, const WatchNameQuestion& ask_name) {
     if (ramwatch_is_duplicate(entry))
         return false;
-    const std::optional<std::string> name =
-        host().dialogs.ask_text("Input Prompt", "Enter a name for this RAM address.", "");
+    const std::optional<std::string> name = ask_name();
     if (!name)
         return false;
     entry.note = first_characters(*name, ramwatch_note_limit);

@@ -1,6 +1,9 @@
 // Watches from what the user types: one, a range or an array of them.
 #pragma once
 
+#include <functional>
+#include <optional>
+
 #include "tools/ram_watch/list.h"
 
 namespace kesh {
@@ -19,10 +22,12 @@ struct WatchEdit {
 
 // Replaces the entry at `index`, or appends when there is none. It tells the user what it can't
 // read or watch, and carries on as far as it can. False means that the size or the type is missing
-// and nothing was done.
+// and nothing was done. Either way the list counts as changed.
 bool ramwatch_apply_edit(std::size_t index, const WatchEdit& edit);
 
-// Asks for the note, and appends. A duplicate is refused before the question.
-bool ramwatch_add_with_name(RamWatchEntry entry);
+// Asks for the note, and appends. A duplicate is refused before the question, and nothing is added
+// when the question gives no answer.
+using WatchNameQuestion = std::function<std::optional<std::string>()>;
+bool ramwatch_add_with_name(RamWatchEntry entry, const WatchNameQuestion& ask_name);
 
 } // namespace kesh

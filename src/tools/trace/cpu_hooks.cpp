@@ -2,8 +2,6 @@
 
 #include "cpu/m68k/m68k.h"
 #include "cpu/m68k/m68k_hooks.h"
-#include "tools/patch/code.h"
-#include "tools/patch/table.h"
 #include "tools/trace/trace_log.h"
 
 namespace kesh {
@@ -15,9 +13,8 @@ struct Listeners {
     bool& reported; // the processor's flag
     bool scripts = false;
     bool logs = false;
-    bool patches = false; // the main 68000's writes, which reach work RAM past the bus
 
-    void update() { reported = scripts || logs || patches; }
+    void update() { reported = scripts || logs; }
 };
 
 // In the order of MemoryHookKind.
@@ -34,24 +31,12 @@ Listeners& listeners_of(MemoryHookKind kind) {
     return listeners[static_cast<std::size_t>(kind)];
 }
 
-// The bus puts the codes back after its own writes, but the 68000 writes work RAM directly.
-void reapply_patches(u32 address, int size) {
-    static bool patching = false; // the patches' own writes are reported too
-    if (patching || cheat_fold_address(address) < m68k_work_ram_start)
-        return;
-    patching = true;
-    cheat_reapply_range(address, static_cast<u32>(size));
-    patching = false;
-}
-
 template <MemoryHookKind kind, u32& pc, u32& address>
 void hook_access(int size) {
     pc &= m68k_address_mask;
     const u32 accessed = address; // a trigger's script may make accesses of its own
     if (listeners_of(kind).logs) [[unlikely]]
         trace_log_access(kind, size);
-    if (listeners_of(kind).patches) [[unlikely]]
-        reapply_patches(accessed, size);
     trace_tell_scripts(accessed, kind, size);
 }
 
@@ -77,12 +62,6 @@ void trace_install_hooks() {
 void trace_report_to_scripts(MemoryHookKind kind, bool wanted) {
     Listeners& these = listeners_of(kind);
     these.scripts = wanted;
-    these.update();
-}
-
-void trace_watch_patched_ram(bool wanted) {
-    Listeners& these = listeners_of(main_write);
-    these.patches = wanted;
     these.update();
 }
 

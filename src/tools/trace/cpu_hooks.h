@@ -15,9 +15,6 @@ void trace_install_hooks();
 // Whether `tools_hooks.memory_accessed` is called for this kind. It may be changed from that hook.
 void trace_report_to_scripts(MemoryHookKind kind, bool wanted);
 
-// Whether the main 68000's writes are to put back the patch codes that lie in work RAM.
-void trace_watch_patched_ram(bool wanted);
-
 // For the logs: after a change in what they want, and to report something on their own account.
 void trace_update_listeners();
 void trace_tell_scripts(u32 address, MemoryHookKind kind, u32 size);

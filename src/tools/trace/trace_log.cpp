@@ -149,6 +149,8 @@ struct LogKind {
         return std::ranges::any_of(both_logs, [&](CpuLog* log) { return (log->*file).is_open(); });
     }
 
+    // A file that can't be opened is said so, and the switch stays off when none could be: the
+    // logging would be shown as started and write nothing.
     void start() const {
         for (CpuLog* const log : std::span(both_logs).first(system_segacd_started() ? 2 : 1)) {
             media_report((log->*file).open(program_path(log_path(*log, stem, extension))));

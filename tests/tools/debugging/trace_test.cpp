@@ -7,6 +7,7 @@
 #include "machine/bus_main.h"
 #include "platform/video/osd.h"
 #include "tools/debugging/tools_rig.h"
+#include "tools/patch/table.h"
 #include "tools/trace/cpu_hooks.h"
 #include "tools/trace/trace_log.h"
 
@@ -161,6 +162,31 @@ TEST_F(Trace, ScriptsHearOnlyTheKindsThatTheyAskForWithOrWithoutLogs) {
     EXPECT_TRUE(m68k_hooks.main.on_write);
     stop_logging();
     EXPECT_FALSE(anyone_listens(m68k_hooks.main));
+}
+
+// The game writes 12345678 over the code's BEEF at FF0012, reads back the word there, and stores it
+// at FF1234.
+TEST_F(Trace, APatchCodeIsWrittenOnceAFrameAndTheGameSeesItsOwnWritesToWorkRam) {
+    configure("hook_wr1 1 FF0012 FF0013", "");
+    cheat_set_codes({{"FF0012:BEEF", "", true}});
+    trace_report_to_scripts(MemoryHookKind::main_write, true);
+    trace_toggle_ram_logging();
+    run_frames(1);
+    trace_toggle_ram_logging();
+    EXPECT_EQ(bus_main_read_word(0xFF1234), 0x5678);
+    EXPECT_EQ(bus_main_read_word(0xFF0012), 0x5678);
+    EXPECT_THAT(log("hook.txt"),
+                HasSubstr("\n[GGWRITE] W08 = BE [FF0012]\n[GGWRITE] W08 = EF [FF0013]\n"
+                          "[00:030C] W32 = 12345678 [FF0010]\n\nMEMORY"));
+    EXPECT_EQ(lines_starting(log("hook.txt"), "[GGWRITE]"), 2);
+    EXPECT_THAT(heard,
+                ElementsAre("0 FF0012 1", "0 FF0013 1", "0 FF0010 4", "0 E01234 1", "0 E01234 2"));
+
+    heard.clear();
+    run_frames(1);
+    EXPECT_EQ(bus_main_read_word(0xFF0012), 0xBEEF);
+    EXPECT_THAT(heard, ElementsAre("0 FF0012 1", "0 FF0013 1"));
+    cheat_set_codes({});
 }
 
 TEST_F(Trace, AMissingConfigurationIsReportedAndTheOldRangesStay) {

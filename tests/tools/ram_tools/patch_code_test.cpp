@@ -106,6 +106,25 @@ TEST_F(PatchCodes, OnlyCodesThatDecodeAreWritten) {
     EXPECT_EQ(rom_byte(0x300), 0xAB);
 }
 
+// The ends of both ranges count, so a write that only borders on the code puts it back too.
+TEST_F(PatchCodes, AWriteOnTheBusPutsBackTheCodesThatItTouches) {
+    struct Case {
+        u32 address;
+        int size;
+        bool touches;
+    };
+    cheat_set_codes({{"000402:1234", "", true}});
+    for (const Case& each : {Case{0x400, 2, true}, Case{0x404, 1, true}, Case{0x3FF, 2, false},
+                             Case{0x405, 1, false}}) {
+        rom_image[0x402 ^ 1] = 0;
+        if (each.size == 1)
+            bus_main_write_byte(each.address, 0);
+        else
+            bus_main_write_word(each.address, 0);
+        EXPECT_EQ(rom_byte(0x402), each.touches ? 0x12 : 0) << std::hex << each.address;
+    }
+}
+
 TEST_F(PatchCodes, ThePatFileIsRewrittenOnlyForChangesAndKeepsItsOtherLines) {
     const std::string text = "; my notes\r\n000300:ABCD\tfirst\r\nnot a code\r\n";
     const Path pat = write("game.pat", text);

@@ -419,6 +419,67 @@ TEST(RamSearchInput, RefusesWhatTheItemsCanNotHold) {
     }
 }
 
+class RamSearchSteps : public testing::Test, protected PlatformRig {
+protected:
+    RamSearchSteps() { start_genesis(idle_rom()); }
+
+    // Keeps every item but the one at the address.
+    static void search_all_but(u32 address) {
+        ramsearch_compare_kind = SearchKind::address;
+        ramsearch_operator = SearchOperator::not_equal;
+        ramsearch_compare_value = static_cast<s32>(address);
+        ramsearch_search();
+    }
+
+    static RamSearchItem item_at(u32 address) {
+        return ramsearch_item(ramsearch_item_holding(address));
+    }
+
+private:
+    Override<bool> window_open_{ramsearch_window_open, true};
+    Override<DataSize> size_{ramsearch_data_size, DataSize::byte};
+    Override<bool> aligned_{ramsearch_aligned, true};
+    Override<DataType> type_{ramsearch_data_type, DataType::unsigned_int};
+    Override<SearchKind> kind_{ramsearch_compare_kind, SearchKind::value};
+    Override<SearchOperator> operator_{ramsearch_operator, SearchOperator::equal};
+    Override<s32> value_{ramsearch_compare_value, 0};
+};
+
+// After a search the previous values are those of that search, also for bytes that an item takes
+// from beyond the end of its region.
+TEST_F(RamSearchSteps, AWordThatEndsPastItsRegionKeepsTheValueOfTheLastSearchAsPrevious) {
+    m68k_work_ram[0x0004 ^ 1] = 0x11;
+    m68k_work_ram[0x0005 ^ 1] = 0x22;
+    ramsearch_reset();
+    search_all_but(work_ram_start + 5);
+    m68k_work_ram[0x0005 ^ 1] = 0x33;
+    ramsearch_update_snapshots();
+
+    ramsearch_data_size = DataSize::word;
+    ramsearch_refresh_count();
+    ramsearch_update_snapshots();
+    search_all_but(0);
+    ramsearch_update_snapshots();
+    EXPECT_EQ(item_at(work_ram_start + 4), (RamSearchItem{work_ram_start + 4, 0x1133, 0x1133, 1}));
+
+    const u32 count = ramsearch_item_count();
+    ramsearch_compare_kind = SearchKind::previous;
+    ramsearch_operator = SearchOperator::equal;
+    ramsearch_search();
+    EXPECT_EQ(ramsearch_item_count(), count);
+}
+
+TEST_F(RamSearchSteps, AnOddAddressOfAnAlignedGridIsHeldByTheItemBeforeIt) {
+    ramsearch_reset();
+    search_all_but(work_ram_start + 0x10);
+    ramsearch_data_size = DataSize::word;
+    ramsearch_refresh_count();
+    const std::pair<u32, u32> cases[] = {{0x05, 0x04}, {0x04, 0x04}, {0x0F, 0x0E},
+                                         {0x10, 0x12}, {0x11, 0x12}, {0x12, 0x12}};
+    for (const auto& [address, holder] : cases)
+        EXPECT_EQ(item_at(work_ram_start + address).address, work_ram_start + holder) << address;
+}
+
 class RamAutosearch : public testing::Test, protected PlatformRig {
 protected:
     RamAutosearch() { start_genesis(idle_rom()); }

@@ -164,7 +164,10 @@ TEST_F(RamWatch, TheEditDialogAddsRangesAndArraysAndNamesWhatItRefuses) {
     for (const Case& each : cases) {
         ramwatch_remove(0, ramwatch_capacity);
         host.dialogs.messages.clear();
+        ramwatch_changed = false;
         EXPECT_TRUE(ramwatch_apply_edit(0, each.edit)) << each.edit.address;
+        // Also when it added nothing.
+        EXPECT_TRUE(ramwatch_changed) << each.edit.address;
         std::vector<std::pair<u32, std::string>> added;
         for (const RamWatchEntry& entry : ramwatch_entries())
             added.emplace_back(entry.address, entry.note);
@@ -178,8 +181,10 @@ TEST_F(RamWatch, TheEditDialogAddsRangesAndArraysAndNamesWhatItRefuses) {
     untyped.type.reset();
     host.dialogs.messages.clear();
     ramwatch_remove(0, ramwatch_capacity);
+    ramwatch_changed = false;
     EXPECT_FALSE(ramwatch_apply_edit(0, untyped));
     EXPECT_TRUE(ramwatch_entries().empty());
+    EXPECT_TRUE(ramwatch_changed);
     EXPECT_EQ(host.dialogs.messages,
               std::vector<std::string>{"Error: Size must be specified. Type must be specified."});
 }
