@@ -5,6 +5,7 @@
 #include "segacd/cdda.h"
 #include "segacd/disc/cue_sheet.h"
 #include "segacd/disc/disc.h"
+#include "segacd/disc/mp3.h"
 #include "segacd/drive_rig.h"
 #include "support/files.h"
 
@@ -274,6 +275,35 @@ TEST_F(Disc, Mp3TracksFollowTheDataAndEachOther) {
     cdda_queue_current_track();
     const Bytes sector = sector_at(start(2) + 75, false);
     EXPECT_NEAR(test::measured_frequency(sector, 0), 441, 30);
+}
+
+TEST_F(Disc, AnMp3TrackPlaysTheSameBehindATagOfAnySize) {
+    write("game.iso", test::data_track(data_sectors));
+    const Path plain =
+        test::encode_mp3(at("plain.mp3"), test::sine_wave(3, 44100, 2, 441), 44100, 2);
+    const Bytes audio = test::contents(plain);
+    Bytes tagged = test::id3_tag(90000); // a cover picture
+    tagged.insert(tagged.end(), audio.begin(), audio.end());
+    write("game 02.mp3", tagged);
+    EXPECT_TRUE(open(at("game.iso")).empty());
+    EXPECT_FALSE(cdimage_audio_missing);
+    ASSERT_EQ(cdd_toc.last, 2);
+    // The length is the whole file's at 16000 bytes a second, the tag counted.
+    const auto length = static_cast<s32>(static_cast<float>(tagged.size()) / 16000.0f * 75.0f);
+    EXPECT_EQ(cdimage_msf_to_lba(cdd_toc.lead_out().start), start(2) + length + 150);
+
+    Result<Mp3Decoder> decoder = Mp3Decoder::create();
+    ASSERT_TRUE(decoder);
+    Bytes expected;
+    ASSERT_TRUE(decoder->decode(audio, expected));
+    cdd_current_track = 2;
+    cdda_queue_current_track();
+    for (const s32 sector : {0, 75, 150}) {
+        const std::size_t from = static_cast<std::size_t>(sector) * 2352 + 16;
+        EXPECT_TRUE(sector_at(start(2) + sector, false) ==
+                    Bytes(expected.begin() + from, expected.begin() + from + 2352))
+            << sector;
+    }
 }
 
 TEST_F(Disc, AudioBesideASingleImageIsFoundByNumber) {

@@ -144,18 +144,15 @@ std::optional<Mp3Track> open_mp3(const Path& path, u32 number, DiscWarnings& war
         warn_missing_audio(warnings, path, number);
         return std::nullopt;
     }
-    Bytes start(mp3_probe_size);
-    const Result<std::size_t> count = file->read_at(0, start);
-    const std::optional<u32> bit_rate =
-        count ? mp3_first_bit_rate(ByteView(start).first(*count)) : std::nullopt;
-    if (!bit_rate) {
+    const std::optional<Mp3Start> start = mp3_find_start(*file);
+    if (!start) {
         warn(warnings, cue_warning,
              text_format("Couldn't use audio file \"%s\" for track %02u because it holds no MP3 "
                          "audio that can be played.",
                          path.c_str(), number));
         return std::nullopt;
     }
-    const s32 sectors = mp3_estimated_sectors(file->size(), *bit_rate);
+    const s32 sectors = mp3_estimated_sectors(file->size(), start->bit_rate);
     return Mp3Track{std::move(*file), sectors};
 }
 

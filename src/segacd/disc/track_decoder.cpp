@@ -235,6 +235,9 @@ void TrackDecoder::decode(u32 track, std::unique_lock<std::mutex>& lock) {
     Result<Mp3Decoder> decoder = Mp3Decoder::create();
     if (!decoder)
         return fail(decoder.error().message);
+    // From the first frame, past the tags, so that a tag is never taken for sound.
+    const std::optional<Mp3Start> start = mp3_find_start(*input);
+    const u64 first_byte = start ? start->offset : 0;
 
     // Only this thread writes the file, and only past what readers may read.
     File& output = *job.decoded;
@@ -244,7 +247,7 @@ void TrackDecoder::decode(u32 track, std::unique_lock<std::mutex>& lock) {
     u64 written = written_before;
     for (int blocks = 1;; ++blocks) {
         const Result<std::size_t> count =
-            input->read_at(static_cast<u64>(blocks - 1) * block_size, block);
+            input->read_at(first_byte + static_cast<u64>(blocks - 1) * block_size, block);
         if (!count)
             return fail(count.error().message);
         samples.clear();
