@@ -4,6 +4,7 @@
 
 #include "base/byte_order.h"
 #include "segacd/cdd.h"
+#include "segacd/disc/disc.h"
 #include "segacd/gate_array.h"
 
 namespace kesh {
@@ -50,6 +51,7 @@ void cdda_resample(std::span<const u8, cd_raw_sector_size> sector) {
 }
 
 void cdda_mix(SoundBuffers frame) {
+    cdimage_report_decoding();
     CddaRing& ring = cdda_ring;
     if ((segacd_cdd_control & segacd_cdd_data_track) || !cdd_reading || ring.restart)
         return;

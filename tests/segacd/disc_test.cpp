@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <thread>
 
 #include <gmock/gmock.h>
 
@@ -8,6 +9,7 @@
 #include "segacd/disc/disc.h"
 #include "segacd/disc/mp3.h"
 #include "segacd/drive_rig.h"
+#include "segacd/segacd_hooks.h"
 #include "support/files.h"
 
 namespace kesh {
@@ -435,6 +437,36 @@ TEST_F(Disc, ATrackThatCantPlayTakesNoOtherTracksPlace) {
         EXPECT_EQ(cdimage_msf_to_lba(cdd_toc.lead_out().start), expected + 150);
         EXPECT_EQ(cdd_toc.track_at(data_sectors - 1), 1u) << "the data track is whole";
     }
+}
+
+std::vector<int> tracks_told;
+
+TEST_F(Disc, EachTrackThatBeginsToDecodeIsShown) {
+    write("game.iso", test::data_track(data_sectors));
+    const Bytes tone = test::sine_wave(3, 44100, 2, 441);
+    test::encode_mp3(at("game 02.mp3"), tone, 44100, 2);
+    test::encode_mp3(at("game 03.mp3"), tone, 44100, 2);
+    open(at("game.iso"));
+    const SegaCdHooks hooks = segacd_hooks;
+    tracks_told.clear();
+    segacd_hooks.track_loading = [](int track) { tracks_told.push_back(track); };
+
+    // Decoded ahead, while nothing reads it: the next frame tells of it.
+    CdTrackSet wanted;
+    wanted.set(2);
+    cdda_prefetch(wanted);
+    for (int wait = 0; wait < 1000 && tracks_told.empty(); ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        cdimage_report_decoding();
+    }
+    EXPECT_EQ(tracks_told, std::vector<int>{3});
+    // Reading that track asks for no other decoding, and reading another one begins its own.
+    sector_at(start(3) + 10, false);
+    cdimage_report_decoding();
+    EXPECT_EQ(tracks_told, std::vector<int>{3});
+    sector_at(start(2) + 10, false);
+    EXPECT_EQ(tracks_told, (std::vector<int>{3, 2}));
+    segacd_hooks = hooks;
 }
 
 TEST_F(Disc, AudioBesideASingleImageIsFoundByNumber) {

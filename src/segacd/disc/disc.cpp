@@ -498,7 +498,10 @@ void clear_cdda_ring() {
     cdda_ring.right.fill(0);
 }
 
-void report_failures(TrackDecoder& decoder) {
+// What the worker has to tell: the tracks it begins to decode, and those it can't.
+void report_decoding(TrackDecoder& decoder) {
+    while (const std::optional<u32> track = decoder.take_started())
+        segacd_hooks.track_loading(static_cast<int>(*track) + 1);
     while (const std::optional<std::string> failure = decoder.take_failure())
         segacd_hooks.disc_failed(*failure);
 }
@@ -528,11 +531,10 @@ void read_audio_sector(DiscImage& disc) {
     const s64 into = std::max<s64>(cdd_position - disc.starts[index], 0);
     switch (record.kind) {
     case TrackKind::mp3: {
-        const TrackDecoder::WaitHooks hooks{[track] { segacd_hooks.track_loading(track); },
-                                            [] { segacd_hooks.stalling(); }};
+        const TrackDecoder::WaitHooks hooks{[] {}, [] { segacd_hooks.stalling(); }};
         disc.decoder->read(index, static_cast<u64>(into) * cd_raw_sector_size + raw_user_data,
                            sector, hooks);
-        report_failures(*disc.decoder);
+        report_decoding(*disc.decoder);
         cdda_resample(sector);
         break;
     }
@@ -608,6 +610,11 @@ void cdda_queue_current_track() {
     const u32 index = open_disc->toc.index_of(cdd_current_track);
     if (open_disc->tracks[index].kind == TrackKind::mp3)
         open_disc->decoder->request(index);
+}
+
+void cdimage_report_decoding() {
+    if (open_disc)
+        report_decoding(*open_disc->decoder);
 }
 
 void cdimage_read_sector() {

@@ -167,6 +167,15 @@ std::optional<std::string> TrackDecoder::take_failure() {
     return failure;
 }
 
+std::optional<u32> TrackDecoder::take_started() {
+    const std::lock_guard lock(mutex_);
+    if (started_.empty())
+        return std::nullopt;
+    const u32 track = started_.front();
+    started_.erase(started_.begin());
+    return track;
+}
+
 void TrackDecoder::stop() {
     {
         const std::lock_guard lock(mutex_);
@@ -211,6 +220,7 @@ bool TrackDecoder::interrupted_locked(u32 track) const {
 // and what had been written is kept, not written again.
 void TrackDecoder::decode(u32 track, std::unique_lock<std::mutex>& lock) {
     Track& job = tracks_[track];
+    started_.push_back(track);
     const Path mp3_path = job.mp3;
     const u64 written_before = job.decoded_bytes;
     const bool has_file = job.decoded.has_value();
