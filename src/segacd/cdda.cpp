@@ -1,7 +1,10 @@
 #include "segacd/cdda.h"
 
+#include <algorithm>
+
 #include "base/byte_order.h"
 #include "segacd/cdd.h"
+#include "segacd/disc/disc.h"
 #include "segacd/gate_array.h"
 
 namespace kesh {
@@ -12,9 +15,19 @@ constexpr u32 ring_mask = cdda_ring_size - 1;
 constexpr u32 sector_samples = cd_raw_sector_size / 4; // 16-bit stereo
 
 // The ring lets the writer run so far ahead of the reader, or fall so far behind, before the
-// reader jumps to where the writer left it.
+// reader jumps 2000 samples. Recorded sound relies on both bounds.
 constexpr u32 least_lead = 500;
-constexpr u32 most_lead = cdda_ring_size - least_lead;
+constexpr u32 most_lead = 3500;
+
+// A sample read again and again above unity volume would grow on each pass until it overflowed, so
+// it stops at the loudest that one pass can make of a fresh one.
+constexpr s64 loudest = 0x8000 * 511 / sound_unity_volume;
+
+s32 scaled(s32& sample) {
+    sample = static_cast<s32>(std::clamp<s64>(
+        static_cast<s64>(sample) * cdda_volume / sound_unity_volume, -loudest, loudest));
+    return sample;
+}
 
 } // namespace
 
@@ -38,6 +51,7 @@ void cdda_resample(std::span<const u8, cd_raw_sector_size> sector) {
 }
 
 void cdda_mix(SoundBuffers frame) {
+    cdimage_report_decoding();
     CddaRing& ring = cdda_ring;
     if ((segacd_cdd_control & segacd_cdd_data_track) || !cdd_reading || ring.restart)
         return;
@@ -51,8 +65,8 @@ void cdda_mix(SoundBuffers frame) {
     if (cdda_enabled) {
         for (u32 i = 0; i < count; ++i) {
             const u32 at = (ring.read_position + i) & ring_mask;
-            frame.left[i] += ring.left[at] * cdda_volume / sound_unity_volume;
-            frame.right[i] += ring.right[at] * cdda_volume / sound_unity_volume;
+            frame.left[i] += scaled(ring.left[at]);
+            frame.right[i] += scaled(ring.right[at]);
         }
     }
     ring.read_position = (ring.read_position + count) & ring_mask;

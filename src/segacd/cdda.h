@@ -15,10 +15,11 @@ inline u16 cdda_volume = sound_unity_volume; // "CDDA Volume"
 constexpr u32 cdda_ring_size = 4096;
 constexpr u32 cdda_ring_lead = 2000; // how far ahead of the reader the writer starts
 
-// Samples at the output rate.
+// Samples at the output rate. The mix leaves them at the volume it played them at, so that what is
+// played again after the reader jumps back is scaled again.
 struct CddaRing {
-    std::array<s16, cdda_ring_size> left{};
-    std::array<s16, cdda_ring_size> right{};
+    std::array<s32, cdda_ring_size> left{};
+    std::array<s32, cdda_ring_size> right{};
     u32 write_position = cdda_ring_lead;
     u32 read_position = 0;
     bool restart = false; // a track has been started: its first sector empties the ring

@@ -56,10 +56,13 @@ TEST_F(Cdda, AStartedTrackEmptiesTheRing) {
 }
 
 TEST_F(Cdda, TheReaderJumpsWhenTheWriterIsTooNearOrTooFar) {
-    const std::array<std::pair<u32, u32>, 3> cases{{
+    const std::array<std::pair<u32, u32>, 6> cases{{
         {450, (4096 - 2000 + 735) % 4096}, // too near: back 2000
-        {3600, 2000 + 735},                // too far: forward 2000
-        {1000, 735},
+        {499, (4096 - 2000 + 735) % 4096},
+        {3550, 2000 + 735}, // too far: forward 2000
+        {3600, 2000 + 735},
+        {500, 735},
+        {3500, 735},
     }};
     for (const auto& [lead, read_after] : cases) {
         cdda_ring.read_position = 0;
@@ -78,6 +81,13 @@ TEST_F(Cdda, VolumeAndTheSettingScaleTheMix) {
     EXPECT_EQ(left[0], 500);
     EXPECT_EQ(right[734], -500);
     EXPECT_EQ(left[735], 0);
+    // The ring keeps what it played at that volume, so the same samples played again are halved
+    // again.
+    EXPECT_EQ(cdda_ring.left[0], 500);
+    EXPECT_EQ(cdda_ring.right[734], -500);
+    EXPECT_EQ(cdda_ring.left[735], 1000);
+    cdda_ring.read_position = 0;
+    EXPECT_EQ(mix().second[0], -250);
 
     cdda_enabled = false;
     const u32 before = cdda_ring.read_position;
@@ -90,6 +100,23 @@ TEST_F(Cdda, VolumeAndTheSettingScaleTheMix) {
     segacd_cdd_control = 0;
     cdd_reading = false;
     EXPECT_EQ(mix().first[0], 0);
+    cdd_reading = true;
+    cdda_volume = sound_unity_volume;
+}
+
+TEST_F(Cdda, SamplesPlayedOverAndOverAtFullVolumeStayBounded) {
+    // No sector comes, so the reader keeps jumping back over the same samples.
+    cdda_ring.left.fill(32767);
+    cdda_ring.right.fill(-32768);
+    cdda_ring.write_position = 1000;
+    cdda_volume = 511;
+    EXPECT_EQ(mix().first[0], 32767 * 511 / 256) << "one pass at full volume";
+    std::pair<SoundAccumulator, SoundAccumulator> frame;
+    for (int pass = 0; pass < 100; ++pass)
+        frame = mix();
+    EXPECT_EQ(frame.first[0], 65408);
+    EXPECT_EQ(frame.second[0], -65408);
+    cdda_volume = sound_unity_volume;
 }
 
 } // namespace

@@ -1,11 +1,15 @@
 #include <algorithm>
+#include <thread>
 
 #include <gmock/gmock.h>
 
+#include "base/text.h"
 #include "segacd/cdda.h"
 #include "segacd/disc/cue_sheet.h"
 #include "segacd/disc/disc.h"
+#include "segacd/disc/mp3.h"
 #include "segacd/drive_rig.h"
+#include "segacd/segacd_hooks.h"
 #include "support/files.h"
 
 namespace kesh {
@@ -190,6 +194,92 @@ TEST_F(Disc, ANameInTheSheetIsNotItsType) {
     EXPECT_FALSE(cdimage_audio_missing);
 }
 
+TEST_F(Disc, AGapAtTheEndOfTheFileBeforeBelongsToTheNextTrack) {
+    // Data, then track 2's audio with 2 seconds of track 3's gap after it, then track 3's audio.
+    Bytes image = test::data_track(data_sectors, cd_raw_sector_size);
+    const Bytes two = test::audio_track(audio_sectors + 150, 40);
+    const Bytes three = test::audio_track(audio_sectors, 90);
+    image.insert(image.end(), two.begin(), two.end());
+    image.insert(image.end(), three.begin(), three.end());
+    write("one/game.bin", image);
+    write("one/game.cue", "FILE game.bin BINARY\nTRACK 01 MODE1/2352\nINDEX 01 00:00:00\n"
+                          "TRACK 02 AUDIO\nINDEX 01 00:10:00\n"
+                          "TRACK 03 AUDIO\nINDEX 00 00:14:00\nINDEX 01 00:16:00\n");
+    write("each/data.bin", ByteView(image).first(data_sectors * 2352));
+    write("each/two.bin", two);
+    write("each/three.bin", three);
+    write("each/game.cue", "FILE data.bin BINARY\nTRACK 01 MODE1/2352\nINDEX 01 00:00:00\n"
+                           "FILE two.bin BINARY\nTRACK 02 AUDIO\nINDEX 01 00:00:00\n"
+                           "TRACK 03 AUDIO\nINDEX 00 00:04:00\n"
+                           "FILE three.bin BINARY\nINDEX 01 00:00:00\n");
+    const auto disc = [&](std::string_view sheet) {
+        EXPECT_TRUE(open(at(sheet)).empty()) << sheet;
+        std::vector<Bytes> sectors;
+        for (const u32 track : {2u, 3u}) {
+            for (s32 lba = start(track); lba < start(track) + audio_sectors; lba += 61)
+                sectors.push_back(sector_at(lba, false));
+        }
+        return std::pair(cdd_toc, sectors);
+    };
+    const auto one = disc("one/game.cue");
+    const auto each = disc("each/game.cue");
+    EXPECT_EQ(one.first, each.first);
+    EXPECT_TRUE(one.second == each.second);
+    EXPECT_EQ(each.first.entries[2].start, (Msf{0, 20, 0}));
+    open(at("each/game.cue"));
+    EXPECT_TRUE(sector_at(start(3), false) == Bytes(three.begin() + 16, three.begin() + 16 + 2352))
+        << "track 3 from its own file";
+}
+
+TEST_F(Disc, AMissingFileOfOneTrackMovesNoOtherTrackBeforeIt) {
+    // Track 3's audio is its own file's, whatever came before it.
+    const Bytes three = test::audio_track(audio_sectors, 90);
+    write("data.bin", test::data_track(data_sectors, cd_raw_sector_size));
+    write("three.bin", three);
+    const std::array<std::pair<const char*, s32>, 2> cases{{
+        {"INDEX 01 00:00:00", 0}, // its gap at the end of the missing file
+        {"INDEX 00 00:00:00\nINDEX 01 00:02:00", 150},
+    }};
+    for (const auto& [three_index, gap] : cases) {
+        SCOPED_TRACE(three_index);
+        write("game.cue", "FILE data.bin BINARY\nTRACK 01 MODE1/2352\nINDEX 01 00:00:00\n"
+                          "FILE two.bin BINARY\nTRACK 02 AUDIO\n"
+                          "INDEX 00 00:00:00\nINDEX 01 00:02:00\n"
+                          "FILE three.bin BINARY\nTRACK 03 AUDIO\n" +
+                              std::string(three_index) + "\n");
+        const DiscWarnings warnings = open(at("game.cue"));
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_THAT(warnings[0].text, HasSubstr("two.bin\" for track 02"));
+        EXPECT_EQ(start(2), data_sectors + 150 + 150);
+        EXPECT_GT(start(3), start(2));
+        EXPECT_EQ(cdd_toc.track_at(start(3)), 3u);
+        EXPECT_EQ(sector_at(start(2), false), Bytes(2352, 0));
+        const std::size_t from = static_cast<std::size_t>(gap + 7) * 2352 + 16;
+        EXPECT_TRUE(sector_at(start(3) + 7, false) ==
+                    Bytes(three.begin() + from, three.begin() + from + 2352));
+        EXPECT_EQ(cdimage_msf_to_lba(cdd_toc.lead_out().start), start(3) + audio_sectors - gap);
+    }
+}
+
+TEST_F(Disc, AnIsoBesideTheSheetTakesTheDataFilesPlace) {
+    write("game.iso", test::data_track(data_sectors));
+    const Path mp3 = test::encode_mp3(at("two.mp3"), test::sine_wave(6, 44100, 2, 441), 44100, 2);
+    const auto length =
+        static_cast<s32>(static_cast<float>(std::filesystem::file_size(mp3)) / 16000.0f * 75.0f) -
+        294;
+    for (const char* data : {"missing.bin", "game.cue"}) {
+        SCOPED_TRACE(data);
+        write("game.cue", "FILE " + std::string(data) +
+                              " BINARY\nTRACK 01 MODE1/2352\nINDEX 01 00:00:00\n"
+                              "FILE two.mp3 MP3\nTRACK 02 AUDIO\nINDEX 01 00:00:00\n");
+        EXPECT_TRUE(open(at("game.cue")).empty());
+        EXPECT_EQ(start(2), data_sectors + 150) << "2 seconds after the data";
+        EXPECT_EQ(cdimage_msf_to_lba(cdd_toc.lead_out().start), start(2) + length + 150);
+        EXPECT_EQ(cdd_toc.track_at(data_sectors - 1), 1u);
+        EXPECT_EQ(sector_at(data_sectors - 1, true), test::data_sector(data_sectors - 1));
+    }
+}
+
 TEST_F(Disc, DamagedSheetsAreRefused) {
     write("game.bin", test::data_track(10, cd_raw_sector_size));
     const std::array<std::pair<const char*, const char*>, 8> cases{{
@@ -276,6 +366,109 @@ TEST_F(Disc, Mp3TracksFollowTheDataAndEachOther) {
     EXPECT_NEAR(test::measured_frequency(sector, 0), 441, 30);
 }
 
+TEST_F(Disc, AnMp3TrackPlaysTheSameBehindATagOfAnySize) {
+    write("game.iso", test::data_track(data_sectors));
+    const Path plain =
+        test::encode_mp3(at("plain.mp3"), test::sine_wave(3, 44100, 2, 441), 44100, 2);
+    const Bytes audio = test::contents(plain);
+    Bytes tagged = test::id3_tag(90000); // a cover picture
+    tagged.insert(tagged.end(), audio.begin(), audio.end());
+    write("game 02.mp3", tagged);
+    EXPECT_TRUE(open(at("game.iso")).empty());
+    EXPECT_FALSE(cdimage_audio_missing);
+    ASSERT_EQ(cdd_toc.last, 2);
+    // The length is the whole file's at 16000 bytes a second, the tag counted.
+    const auto length = static_cast<s32>(static_cast<float>(tagged.size()) / 16000.0f * 75.0f);
+    EXPECT_EQ(cdimage_msf_to_lba(cdd_toc.lead_out().start), start(2) + length + 150);
+
+    Result<Mp3Decoder> decoder = Mp3Decoder::create();
+    ASSERT_TRUE(decoder);
+    Bytes expected;
+    ASSERT_TRUE(decoder->decode(audio, expected));
+    cdd_current_track = 2;
+    cdda_queue_current_track();
+    for (const s32 sector : {0, 75, 150}) {
+        const std::size_t from = static_cast<std::size_t>(sector) * 2352 + 16;
+        EXPECT_TRUE(sector_at(start(2) + sector, false) ==
+                    Bytes(expected.begin() + from, expected.begin() + from + 2352))
+            << sector;
+    }
+}
+
+TEST_F(Disc, ATrackThatCantPlayTakesNoOtherTracksPlace) {
+    write("game.bin", test::data_track(data_sectors, cd_raw_sector_size));
+    const Bytes tone = test::sine_wave(6, 44100, 2, 441);
+    const Path mp3 = test::encode_mp3(at("tone.mp3"), tone, 44100, 2);
+    const auto length =
+        static_cast<s32>(static_cast<float>(std::filesystem::file_size(mp3)) / 16000.0f * 75.0f) -
+        294;
+    // By track from 2: whether its file plays.
+    const std::array<std::vector<bool>, 4> cases{{
+        {true, false, true},        // one missing between two
+        {false, true, true},        // the first missing
+        {true, true, false},        // the last missing
+        {true, false, false, true}, // two missing, one a WAV file
+    }};
+    for (const std::vector<bool>& plays : cases) {
+        std::string sheet = "FILE game.bin BINARY\nTRACK 01 MODE1/2352\nINDEX 01 00:00:00\n";
+        for (std::size_t i = 0; i < plays.size(); ++i) {
+            const char* file = plays[i] ? "\"tone.mp3\" MP3"
+                               : i == 2 ? "gone.wav WAVE"
+                                        : "gone.mp3 MP3";
+            sheet += text_format("FILE %s\nTRACK %02zu AUDIO\nINDEX 01 00:00:00\n", file, i + 2);
+        }
+        SCOPED_TRACE(sheet);
+        write("game.cue", sheet);
+        EXPECT_EQ(open(at("game.cue")).size(),
+                  static_cast<std::size_t>(std::ranges::count(plays, false)));
+        // Those that play follow the data and each other as if the others weren't there, and the
+        // drive finds each of them at its start.
+        s32 expected = data_sectors + 150;
+        for (std::size_t i = 0; i < plays.size(); ++i) {
+            const u32 track = static_cast<u32>(i) + 2;
+            EXPECT_LE(start(track - 1), start(track)) << "in order";
+            if (!plays[i])
+                continue;
+            EXPECT_EQ(start(track), expected) << track;
+            EXPECT_EQ(cdd_toc.track_at(start(track)), track);
+            EXPECT_EQ(cdd_toc.track_at(start(track) + length - 1), track);
+            expected += length;
+        }
+        EXPECT_EQ(cdimage_msf_to_lba(cdd_toc.lead_out().start), expected + 150);
+        EXPECT_EQ(cdd_toc.track_at(data_sectors - 1), 1u) << "the data track is whole";
+    }
+}
+
+std::vector<int> tracks_told;
+
+TEST_F(Disc, EachTrackThatBeginsToDecodeIsShown) {
+    write("game.iso", test::data_track(data_sectors));
+    const Bytes tone = test::sine_wave(3, 44100, 2, 441);
+    test::encode_mp3(at("game 02.mp3"), tone, 44100, 2);
+    test::encode_mp3(at("game 03.mp3"), tone, 44100, 2);
+    open(at("game.iso"));
+    const SegaCdHooks hooks = segacd_hooks;
+    tracks_told.clear();
+    segacd_hooks.track_loading = [](int track) { tracks_told.push_back(track); };
+
+    // Decoded ahead, while nothing reads it: the next frame tells of it.
+    CdTrackSet wanted;
+    wanted.set(2);
+    cdda_prefetch(wanted);
+    for (int wait = 0; wait < 1000 && tracks_told.empty(); ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        cdimage_report_decoding();
+    }
+    EXPECT_EQ(tracks_told, std::vector<int>{3});
+    // Reading that track asks for no other decoding, and reading another one begins its own.
+    sector_at(start(3) + 10, false);
+    cdimage_report_decoding();
+    EXPECT_EQ(tracks_told, std::vector<int>{3});
+    sector_at(start(2) + 10, false);
+    EXPECT_EQ(tracks_told, (std::vector<int>{3, 2}));
+    segacd_hooks = hooks;
+}
+
 TEST_F(Disc, AudioBesideASingleImageIsFoundByNumber) {
     write("game.iso", test::data_track(data_sectors));
     const Bytes tone = test::sine_wave(5, 44100, 2, 441);
@@ -288,9 +481,9 @@ TEST_F(Disc, AudioBesideASingleImageIsFoundByNumber) {
 
     test::encode_mp3(at("GAME 00.MP3"), tone, 44100, 2);
     write("game_05.wav", "RIFF");
-    const DiscWarnings warnings = open(at("game.iso"));
+    EXPECT_TRUE(open(at("game.iso")).empty()) << "a WAV track beside an image is no warning";
+    EXPECT_TRUE(cdimage_audio_missing);
     EXPECT_EQ(cdd_toc.last, 5);
-    EXPECT_EQ(warnings.size(), 1u);
     // A WAV file stands for 1000 sectors of silence, which the lead-out follows.
     EXPECT_EQ(cdimage_msf_to_lba(cdd_toc.lead_out().start), start(5) + 1000 + 150);
 }

@@ -51,7 +51,7 @@ Bytes sine_wave(double seconds, u32 rate, u32 channels, double frequency) {
     return samples;
 }
 
-Path encode_mp3(const Path& mp3, ByteView samples, u32 rate, u32 channels) {
+Path encode_mp3(const Path& mp3, ByteView samples, u32 rate, u32 channels, InfoFrame info) {
     Path raw = mp3;
     raw.replace_extension(".raw");
     Result<File> file = File::open(raw, File::Mode::create);
@@ -59,20 +59,48 @@ Path encode_mp3(const Path& mp3, ByteView samples, u32 rate, u32 channels) {
         throw std::runtime_error("Cannot write " + raw.string());
     const double khz = rate / 1000.0;
     run_tool(text_format("lame --quiet -r -s %g --resample %g --bitwidth 16 --signed "
-                         "--little-endian -m %s -b 128 '%s' '%s'",
-                         khz, khz, channels == 1 ? "m" : "j", raw.c_str(), mp3.c_str()));
+                         "--little-endian -m %s -b 128 %s '%s' '%s'",
+                         khz, khz, channels == 1 ? "m" : "j", info == InfoFrame::kept ? "" : "-t",
+                         raw.c_str(), mp3.c_str()));
     std::filesystem::remove(raw);
     return mp3;
 }
 
+Bytes id3_tag(std::size_t size) {
+    Bytes tag(size);
+    const std::size_t body = size - 10;
+    const std::array<u8, 10> header{'I',
+                                    'D',
+                                    '3',
+                                    3,
+                                    0,
+                                    0,
+                                    static_cast<u8>(body >> 21 & 0x7F),
+                                    static_cast<u8>(body >> 14 & 0x7F),
+                                    static_cast<u8>(body >> 7 & 0x7F),
+                                    static_cast<u8>(body & 0x7F)};
+    std::ranges::copy(header, tag.begin());
+    const std::string_view frame = "APIC";
+    std::ranges::copy(frame, tag.begin() + 10);
+    for (std::size_t i = 20; i + 4 <= size; i += 97) {
+        const std::array<u8, 4> false_frame{0xFF, 0xFB, 0x90, 0x64};
+        std::ranges::copy(false_frame, tag.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    return tag;
+}
+
 double measured_frequency(ByteView samples, u32 channel) {
+    // The faint noise where the tone starts and ends doesn't count.
+    constexpr s16 faint = 1000;
     std::vector<std::size_t> crossings;
-    s16 before = 0;
+    bool below = false;
     for (std::size_t i = 0; i + 4 <= samples.size(); i += 4) {
         const auto value = static_cast<s16>(load_le<u16>(&samples[i + 2 * channel]));
-        if (before < 0 && value >= 0)
+        if (below && value >= 0) {
             crossings.push_back(i / 4);
-        before = value;
+            below = false;
+        }
+        below |= value < -faint;
     }
     if (crossings.size() < 2)
         return 0;

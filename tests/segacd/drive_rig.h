@@ -34,8 +34,14 @@ Bytes audio_track(s32 sectors, u8 seed);
 // A tone of 16-bit samples, at so many channels.
 Bytes sine_wave(double seconds, u32 rate, u32 channels, double frequency);
 
-// Encodes such samples with lame, at a constant 128 kbit/s.
-Path encode_mp3(const Path& mp3, ByteView samples, u32 rate, u32 channels);
+// Encodes such samples with lame, at a constant 128 kbit/s, with its frame of information at the
+// start unless that is left out.
+enum class InfoFrame { kept, left_out };
+Path encode_mp3(const Path& mp3, ByteView samples, u32 rate, u32 channels,
+                InfoFrame info = InfoFrame::kept);
+
+// An ID3 tag of so many bytes, all told, whose picture holds what looks like MP3 frames.
+Bytes id3_tag(std::size_t size);
 
 // The frequency of a channel of 44100 Hz 16-bit stereo, from its rising zero crossings.
 double measured_frequency(ByteView samples, u32 channel);

@@ -1,3 +1,6 @@
+#include <algorithm>
+
+#include "base/byte_order.h"
 #include "segacd/disc/mp3.h"
 #include "segacd/drive_rig.h"
 #include "support/files.h"
@@ -29,8 +32,10 @@ TEST(Mp3, EveryRateAndLayoutPlaysAtTheRightPitch) {
         const Path mp3 = test::encode_mp3(
             folder / "tone.mp3", test::sine_wave(3, c.rate, c.channels, 1000), c.rate, c.channels);
         const Bytes samples = decode_file(mp3);
-        // 3 seconds at 44100 Hz, give or take what the encoder pads.
-        EXPECT_NEAR(static_cast<double>(samples.size()) / 4 / 44100, 3.0, 0.06);
+        // 3 seconds at 44100 Hz, and the encoder's delay and padding, which are kept.
+        const double seconds = static_cast<double>(samples.size()) / 4 / 44100;
+        EXPECT_GE(seconds, 3.0);
+        EXPECT_LT(seconds, 3.1);
         EXPECT_NEAR(test::measured_frequency(samples, 0), 1000, 5);
         EXPECT_NEAR(test::measured_frequency(samples, 1), 1000, 5);
     }
@@ -72,23 +77,71 @@ TEST(Mp3, DamagedFilesGiveNoSoundAndNoCrash) {
     EXPECT_NEAR(static_cast<double>(samples.size()) / 4 / 44100, 1.0, 0.1);
 }
 
-TEST(Mp3, TheFirstFrameGivesTheBitRate) {
-    const std::array<std::pair<Bytes, std::optional<u32>>, 7> cases{{
-        {{0xFF, 0xFB, 0x90, 0x64}, 128000}, // MPEG 1
-        {{0xFF, 0xF3, 0x10, 0xC4}, 8000},   // MPEG 2
-        {{0xFF, 0xE3, 0x80, 0xC4}, 64000},  // MPEG 2.5
-        {{0x00, 0x12, 0xFF, 0xFB, 0xE0, 0x00}, 320000},
-        {{0xFF, 0xFB, 0x00, 0x64}, std::nullopt}, // free format
-        {{0xFF, 0xFD, 0x90, 0x64}, std::nullopt}, // Layer II
-        {{0xFF, 0xFB, 0x9C, 0x64}, std::nullopt}, // no sampling rate
-    }};
-    for (const auto& [start, rate] : cases)
-        EXPECT_EQ(mp3_first_bit_rate(start), rate) << static_cast<int>(start[2]);
+TEST(Mp3, EveryFrameIsDecodedAndNothingIsCut) {
+    const test::ScratchDirectory folder;
+    const Bytes tone = test::sine_wave(1, 44100, 2, 441);
+    const Bytes plain = decode_file(
+        test::encode_mp3(folder / "plain.mp3", tone, 44100, 2, test::InfoFrame::left_out));
+    const Bytes with_info = decode_file(test::encode_mp3(folder / "info.mp3", tone, 44100, 2));
+    // Whole frames of 1152 samples, the encoder's delay and padding in them.
+    EXPECT_EQ(plain.size() % (1152 * 4), 0u);
+    EXPECT_GE(plain.size(), (44100 + 576 + 529) * 4u);
+    // The frame of information at the start is a frame of silence like any other, and the
+    // frames after it give the same sound, to the rounding of the filter bank.
+    ASSERT_EQ(with_info.size(), plain.size() + 1152 * 4);
+    EXPECT_TRUE(std::all_of(with_info.begin(), with_info.begin() + 1152 * 4,
+                            [](u8 byte) { return byte == 0; }));
+    int most = 0;
+    for (std::size_t i = 0; i < plain.size(); i += 2) {
+        const auto sample = [](const Bytes& from, std::size_t at) {
+            return static_cast<int>(static_cast<s16>(load_le<u16>(&from[at])));
+        };
+        most = std::max(most, std::abs(sample(with_info, i + 1152 * 4) - sample(plain, i)));
+    }
+    EXPECT_LE(most, 1);
+}
 
-    // An ID3 tag is passed over, whatever it holds.
-    Bytes tagged{'I', 'D',  '3',  3,    0,    0,    0,    0,    0,
-                 4,   0xFF, 0xFB, 0x90, 0x64, 0xFF, 0xF3, 0x10, 0xC4};
-    EXPECT_EQ(mp3_first_bit_rate(tagged), 8000u);
+TEST(Mp3, TheFirstFrameGivesTheBitRate) {
+    const test::ScratchDirectory folder;
+    const auto start = [&](ByteView bytes) {
+        const Path path = folder.write("start.mp3", bytes);
+        const Result<File> file = File::open(path, File::Mode::read);
+        return file ? mp3_find_start(*file) : std::nullopt;
+    };
+    const std::array<std::tuple<Bytes, u64, std::optional<u32>>, 7> cases{{
+        {{0xFF, 0xFB, 0x90, 0x64}, 0, 128000}, // MPEG 1
+        {{0xFF, 0xF3, 0x10, 0xC4}, 0, 8000},   // MPEG 2
+        {{0xFF, 0xE3, 0x80, 0xC4}, 0, 64000},  // MPEG 2.5
+        {{0x00, 0x12, 0xFF, 0xFB, 0xE0, 0x00}, 2, 320000},
+        {{0xFF, 0xFB, 0x00, 0x64}, 0, std::nullopt}, // free format
+        {{0xFF, 0xFD, 0x90, 0x64}, 0, std::nullopt}, // Layer II
+        {{0xFF, 0xFB, 0x9C, 0x64}, 0, std::nullopt}, // no sampling rate
+    }};
+    for (const auto& [bytes, offset, rate] : cases) {
+        const std::optional<Mp3Start> found = start(bytes);
+        EXPECT_EQ(found.has_value(), rate.has_value()) << static_cast<int>(bytes[2]);
+        if (found && rate) {
+            EXPECT_EQ(found->offset, offset);
+            EXPECT_EQ(found->bit_rate, *rate);
+        }
+    }
+
+    // Tags are passed over, whatever they hold and however large they are.
+    const std::array<u8, 4> frame{0xFF, 0xF3, 0x10, 0xC4};
+    for (const std::size_t size : {std::size_t{14}, std::size_t{90000}, std::size_t{300000}}) {
+        Bytes tagged = test::id3_tag(size);
+        const Bytes second = test::id3_tag(50);
+        tagged.insert(tagged.end(), second.begin(), second.end());
+        tagged.insert(tagged.end(), frame.begin(), frame.end());
+        const std::optional<Mp3Start> found = start(tagged);
+        ASSERT_TRUE(found) << size;
+        EXPECT_EQ(found->offset, size + 50);
+        EXPECT_EQ(found->bit_rate, 8000u);
+    }
+    // A tag that claims more than the file holds leaves no frame.
+    Bytes cut = test::id3_tag(90000);
+    cut.resize(2000);
+    EXPECT_FALSE(start(cut));
     EXPECT_EQ(mp3_estimated_sectors(16000 * 60, 128000), 60 * 75);
 }
 

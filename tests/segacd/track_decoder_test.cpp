@@ -30,7 +30,7 @@ protected:
 
     // All of a track as the drive reads it, a sector at a time.
     static Bytes read_all(TrackDecoder& decoder, u32 track, std::size_t size) {
-        Bytes all(size + 3 * cd_raw_sector_size);
+        Bytes all((size / cd_raw_sector_size + 3) * cd_raw_sector_size);
         for (std::size_t at = 0; at < all.size(); at += cd_raw_sector_size)
             decoder.read(track, at, std::span(all).subspan(at, cd_raw_sector_size), {});
         all.resize(size);

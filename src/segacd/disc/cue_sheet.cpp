@@ -157,10 +157,9 @@ private:
         if (!time)
             return fault(line_, text_format("\"%.*s\" is no time of the form mm:ss:ff.",
                                             static_cast<int>(time_text.size()), time_text.data()));
+        // A track whose pregap ends the file before it starts where its INDEX 01 lies.
         CueTrack& track = cue_.tracks.back();
-        if (track.file != cue_.files.size() - 1)
-            return fault(line_, text_format("the INDEX 01 of track %02u lies in another file.",
-                                            track.number));
+        track.file = cue_.files.size() - 1;
         track.index1 = *time;
         has_index_ = true;
         return {};

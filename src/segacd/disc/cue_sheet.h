@@ -20,8 +20,8 @@ struct CueFile {
 struct CueTrack {
     u32 number = 0;
     bool audio = false;
-    std::size_t file = 0; // in CueSheet::files
-    s32 index1 = 0;       // where INDEX 01 lies in the file, in sectors
+    std::size_t file = 0; // in CueSheet::files: the one that holds its INDEX 01
+    s32 index1 = 0;       // where INDEX 01 lies in that file, in sectors
 };
 
 // Tracks are numbered from 1 without a gap, and each has its INDEX 01.

@@ -144,18 +144,15 @@ std::optional<Mp3Track> open_mp3(const Path& path, u32 number, DiscWarnings& war
         warn_missing_audio(warnings, path, number);
         return std::nullopt;
     }
-    Bytes start(mp3_probe_size);
-    const Result<std::size_t> count = file->read_at(0, start);
-    const std::optional<u32> bit_rate =
-        count ? mp3_first_bit_rate(ByteView(start).first(*count)) : std::nullopt;
-    if (!bit_rate) {
+    const std::optional<Mp3Start> start = mp3_find_start(*file);
+    if (!start) {
         warn(warnings, cue_warning,
              text_format("Couldn't use audio file \"%s\" for track %02u because it holds no MP3 "
                          "audio that can be played.",
                          path.c_str(), number));
         return std::nullopt;
     }
-    const s32 sectors = mp3_estimated_sectors(file->size(), *bit_rate);
+    const s32 sectors = mp3_estimated_sectors(file->size(), start->bit_rate);
     return Mp3Track{std::move(*file), sectors};
 }
 
@@ -164,39 +161,45 @@ ImageTrack silent_track() {
 }
 
 // Places the raw files of a sheet one after the other, as if they were one, and gives where each
-// of its files starts in that one, in sectors, and last the size of that one.
-std::vector<s64> place_files(DiscImage& disc, const CueSheet& cue, const Path& data_path,
-                             DataFile& data) {
+// of its files starts in that one, in sectors, and last the size of that one. The data file stands
+// where the sheet's first BINARY file does, also when it is the ISO image beside the sheet that
+// takes the place of one that is missing.
+std::vector<s64> place_files(DiscImage& disc, const CueSheet& cue, DataFile& data) {
+    std::optional<std::size_t> data_index;
+    for (std::size_t i = 0; i < cue.files.size() && !data_index; ++i) {
+        if (cue.files[i].type == CueFileType::binary)
+            data_index = i;
+    }
+    // A file that is missing holds no sectors, but those after it still start after each INDEX 01
+    // in it, so that its tracks keep their order and no other track starts with one of them.
+    std::vector<s64> last_index1(cue.files.size(), -1);
+    for (const CueTrack& track : cue.tracks)
+        last_index1[track.file] = std::max<s64>(last_index1[track.file], track.index1);
+
     std::vector<s64> bases(cue.files.size() + 1, 0);
     s64 base = 0;
-    bool data_placed = false;
     for (std::size_t i = 0; i < cue.files.size(); ++i) {
         bases[i] = base;
         const CueFile& file = cue.files[i];
         if (file.type != CueFileType::binary)
             continue;
-        if (file.path == data_path && !data_placed) {
-            data_placed = true;
-            base += data.sectors;
+        if (i == data_index) {
             if (data.sector_size == cd_raw_sector_size)
-                disc.binaries.push_back({std::move(data.file), 0});
+                disc.binaries.push_back(
+                    {std::move(data.file), static_cast<u64>(base) * cd_raw_sector_size});
             else
                 disc.iso = std::move(data.file);
+            base += data.sectors;
             continue;
         }
         Result<File> opened = File::open(file.path, File::Mode::read);
-        if (!opened)
+        if (!opened) {
+            base += last_index1[i] + 1;
             continue;
+        }
         const u64 size = opened->size();
         disc.binaries.push_back({std::move(*opened), static_cast<u64>(base) * cd_raw_sector_size});
         base += static_cast<s64>(size / cd_raw_sector_size);
-    }
-    // The data file that a sheet names as an ISO image beside it.
-    if (!data_placed) {
-        if (data.sector_size == cd_raw_sector_size)
-            disc.binaries.insert(disc.binaries.begin(), {std::move(data.file), 0});
-        else
-            disc.iso = std::move(data.file);
     }
     bases.back() = base;
     return bases;
@@ -209,7 +212,7 @@ Status build_from_sheet(DiscImage& disc, const CueSheet& cue, const Path& data_p
         return Error{
             text_format("The first track of \"%s\" is not a data track.", disc.path.c_str())};
     const std::size_t count = cue.tracks.size();
-    const std::vector<s64> bases = place_files(disc, cue, data_path, data);
+    const std::vector<s64> bases = place_files(disc, cue, data);
     const auto binary_sectors = static_cast<s32>(bases.back());
     std::vector<s32> sheet_starts(count);
     for (std::size_t i = 0; i < count; ++i) {
@@ -223,6 +226,23 @@ Status build_from_sheet(DiscImage& disc, const CueSheet& cue, const Path& data_p
     starts = sheet_starts;
     disc.tracks.resize(count);
     disc.tracks[0] = {TrackKind::data, std::nullopt, data_path, data.sectors, 0};
+    // Tracks whose MP3 or WAV file can't be played. Each shares the start of the track before it,
+    // or starts where the data ends when that is the data track, so that it takes the place of no
+    // other: at the sheet's time it would lie inside the data or another track, and at the running
+    // address the next track would start with it. The tracks that play are placed as if it weren't
+    // there.
+    std::vector<bool> unplayable(count, false);
+    const auto placed_before = [&](std::size_t i) {
+        std::size_t p = i - 1;
+        while (p > 0 && unplayable[p])
+            --p;
+        return p;
+    };
+    const auto set_unplayable = [&](std::size_t i) {
+        unplayable[i] = true;
+        starts[i] = i == 1 ? data.sectors : starts[i - 1];
+        disc.tracks[i] = silent_track();
+    };
     s32 offset = 0;
     s32 next = 0;
     for (std::size_t i = 1; i < count; ++i) {
@@ -233,18 +253,19 @@ Status build_from_sheet(DiscImage& disc, const CueSheet& cue, const Path& data_p
             record = silent_track();
             continue;
         }
-        ImageTrack& previous = disc.tracks[i - 1];
+        const std::size_t p = placed_before(i);
+        ImageTrack& previous = disc.tracks[p];
         switch (file.type) {
         case CueFileType::binary: {
             const s32 here = starts[i];
-            const s32 before = starts[i - 1];
+            const s32 before = starts[p];
             if (previous.kind == TrackKind::mp3) {
                 offset += previous.length - (here - before);
             } else if (here > before) {
                 previous.length = here - before;
             } else {
-                previous.length = sheet_starts[i] - sheet_starts[i - 1];
-                offset = sheet_starts[i] - sheet_starts[i - 1] - here + before;
+                previous.length = sheet_starts[i] - sheet_starts[p];
+                offset = sheet_starts[i] - sheet_starts[p] - here + before;
             }
             starts[i] += offset;
             next = starts[i];
@@ -259,13 +280,13 @@ Status build_from_sheet(DiscImage& disc, const CueSheet& cue, const Path& data_p
         }
         case CueFileType::mp3: {
             std::optional<Mp3Track> mp3 = open_mp3(file.path, track.number, warnings);
-            starts[i] = next;
             if (!mp3) {
-                record = silent_track();
+                set_unplayable(i);
                 break;
             }
+            starts[i] = next;
             // After the data, the first MP3 track follows it by 2 seconds.
-            if (file_type(i - 1) == CueFileType::binary) {
+            if (file_type(p) == CueFileType::binary) {
                 std::optional<std::size_t> later;
                 for (std::size_t j = i + 1; j < count && !later; ++j) {
                     if (file_type(j) == CueFileType::binary)
@@ -280,16 +301,16 @@ Status build_from_sheet(DiscImage& disc, const CueSheet& cue, const Path& data_p
         }
         case CueFileType::wave:
             warn_wave(warnings, file.path, track.number);
-            starts[i] = next;
-            record = silent_track();
+            set_unplayable(i);
             break;
         }
     }
-    if (disc.tracks.back().kind == TrackKind::mp3)
-        offset += starts.back() + disc.tracks.back().length - binary_sectors;
+    const std::size_t last = placed_before(count);
+    if (disc.tracks[last].kind == TrackKind::mp3)
+        offset += starts[last] + disc.tracks[last].length - binary_sectors;
     starts.push_back(binary_sectors + offset + cd_lead_in);
-    if (disc.tracks.back().kind == TrackKind::binary_audio)
-        disc.tracks.back().length = starts.back() - starts[count - 1];
+    if (disc.tracks[last].kind == TrackKind::binary_audio)
+        disc.tracks[last].length = starts.back() - starts[last];
     return {};
 }
 
@@ -335,7 +356,8 @@ void build_from_image(DiscImage& disc, const DataFile& data, DiscWarnings& warni
             continue;
         const u32 track = static_cast<u32>(disc.tracks.size()) + 1;
         if (path_extension(found->native()) == "wav") {
-            warn_wave(warnings, *found, track);
+            // Silence in its place, without a word: only a sheet's tracks are warned of.
+            disc.audio_missing = true;
             disc.tracks.push_back({TrackKind::silent, std::nullopt, *found, wave_track_length, 0});
         } else {
             std::optional<Mp3Track> mp3 = open_mp3(*found, track, warnings);
@@ -362,6 +384,8 @@ void fit_on_disc(DiscImage& disc, DiscWarnings& warnings) {
     const auto first_audio = std::ranges::find_if(disc.tracks, [](const ImageTrack& track) {
         return track.kind == TrackKind::mp3 || path_extension(track.path.native()) == "wav";
     });
+    // From track 2 on: audio that starts right after the data is the usual case, and the data track
+    // is the one that keeps 118 seconds.
     const std::size_t k = static_cast<std::size_t>(first_audio - disc.tracks.begin());
     if (k > 0 && k < disc.tracks.size()) {
         const s32 spare = starts[k] - starts[k - 1] - least_data_track;
@@ -455,7 +479,7 @@ Result<std::unique_ptr<DiscImage>> build(const Path& path, DiscWarnings& warning
         mp3_files.push_back(track.kind == TrackKind::mp3 ? track.path : Path());
         has_audio |= track.kind == TrackKind::mp3 || track.kind == TrackKind::binary_audio;
     }
-    disc->audio_missing = !has_audio || !warnings.empty();
+    disc->audio_missing = disc->audio_missing || !has_audio || !warnings.empty();
     disc->decoder = std::make_unique<TrackDecoder>(std::move(mp3_files));
     return disc;
 }
@@ -474,7 +498,10 @@ void clear_cdda_ring() {
     cdda_ring.right.fill(0);
 }
 
-void report_failures(TrackDecoder& decoder) {
+// What the worker has to tell: the tracks it begins to decode, and those it can't.
+void report_decoding(TrackDecoder& decoder) {
+    while (const std::optional<u32> track = decoder.take_started())
+        segacd_hooks.track_loading(static_cast<int>(*track) + 1);
     while (const std::optional<std::string> failure = decoder.take_failure())
         segacd_hooks.disc_failed(*failure);
 }
@@ -504,11 +531,10 @@ void read_audio_sector(DiscImage& disc) {
     const s64 into = std::max<s64>(cdd_position - disc.starts[index], 0);
     switch (record.kind) {
     case TrackKind::mp3: {
-        const TrackDecoder::WaitHooks hooks{[track] { segacd_hooks.track_loading(track); },
-                                            [] { segacd_hooks.stalling(); }};
+        const TrackDecoder::WaitHooks hooks{[] {}, [] { segacd_hooks.stalling(); }};
         disc.decoder->read(index, static_cast<u64>(into) * cd_raw_sector_size + raw_user_data,
                            sector, hooks);
-        report_failures(*disc.decoder);
+        report_decoding(*disc.decoder);
         cdda_resample(sector);
         break;
     }
@@ -584,6 +610,11 @@ void cdda_queue_current_track() {
     const u32 index = open_disc->toc.index_of(cdd_current_track);
     if (open_disc->tracks[index].kind == TrackKind::mp3)
         open_disc->decoder->request(index);
+}
+
+void cdimage_report_decoding() {
+    if (open_disc)
+        report_decoding(*open_disc->decoder);
 }
 
 void cdimage_read_sector() {

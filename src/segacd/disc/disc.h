@@ -48,4 +48,8 @@ void cdda_queue_current_track();
 // Hands the image's sector at `cdd_position` to the controller, and to the CD audio if it is that.
 void cdimage_read_sector();
 
+// Tells the layers above of the tracks that the worker has begun to decode and of those it
+// couldn't, on the main thread; once a frame.
+void cdimage_report_decoding();
+
 } // namespace kesh

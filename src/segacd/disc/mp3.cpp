@@ -20,14 +20,20 @@ constexpr std::array<u16, 15> mpeg1_rates{0,   32,  40,  48,  56,  64,  80, 96,
 constexpr std::array<u16, 15> mpeg2_rates{0,  8,  16, 24,  32,  40,  48, 56,
                                           64, 80, 96, 112, 128, 144, 160};
 
-std::size_t id3_tag_size(ByteView start) {
-    if (start.size() < 10 || start[0] != 'I' || start[1] != 'D' || start[2] != '3')
+constexpr std::size_t id3_header_size = 10;
+
+// The whole of an ID3 tag that starts here, or 0 when none does.
+u64 id3_tag_size(ByteView start) {
+    if (start.size() < id3_header_size || start[0] != 'I' || start[1] != 'D' || start[2] != '3')
         return 0;
-    const std::size_t body = (start[6] & 0x7F) << 21 | (start[7] & 0x7F) << 14 |
-                             (start[8] & 0x7F) << 7 | (start[9] & 0x7F);
+    const u64 body = (start[6] & 0x7F) << 21 | (start[7] & 0x7F) << 14 | (start[8] & 0x7F) << 7 |
+                     (start[9] & 0x7F);
     const bool footer = start[5] & 0x10;
-    return 10 + body + (footer ? 10 : 0);
+    return id3_header_size + body + (footer ? id3_header_size : 0);
 }
+
+// How far past a tag the first frame is looked for.
+constexpr std::size_t frame_search = 0x10000;
 
 // A Layer III header with a bit rate and a sampling rate that the tables know.
 std::optional<u32> header_bit_rate(const u8* header) {
@@ -114,10 +120,27 @@ private:
 
 } // namespace
 
-std::optional<u32> mp3_first_bit_rate(ByteView start) {
-    for (std::size_t at = id3_tag_size(start); at + 4 <= start.size(); ++at) {
+std::optional<Mp3Start> mp3_find_start(const File& file) {
+    // Tags can follow one another, and each can be of any size: a cover picture often makes one
+    // larger than the search.
+    u64 offset = 0;
+    std::array<u8, id3_header_size> header{};
+    while (true) {
+        const Result<std::size_t> count = file.read_at(offset, header);
+        if (!count)
+            return std::nullopt;
+        const u64 tag = id3_tag_size(ByteView(header).first(*count));
+        if (tag == 0)
+            break;
+        offset += tag;
+    }
+    Bytes start(frame_search);
+    const Result<std::size_t> count = file.read_at(offset, start);
+    if (!count)
+        return std::nullopt;
+    for (std::size_t at = 0; at + 4 <= *count; ++at) {
         if (const std::optional<u32> rate = header_bit_rate(&start[at]))
-            return rate;
+            return Mp3Start{offset + at, *rate};
     }
     return std::nullopt;
 }
@@ -146,7 +169,11 @@ Result<Mp3Decoder> Mp3Decoder::create() {
     state->handle = mpg123_new("generic", &error);
     if (!state->handle)
         return Error{text_format("The MP3 decoder cannot start: %s", mpg123_plain_strerror(error))};
-    mpg123_param(state->handle, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
+    // Every frame as it is, from the first: the encoder's delay and padding are not cut, and a
+    // frame of information that an encoder leaves at the start plays as the silence it holds.
+    // Recorded sound and the sectors that games read rely on where each sample falls.
+    mpg123_param(state->handle, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_IGNORE_INFOFRAME, 0);
+    mpg123_param(state->handle, MPG123_REMOVE_FLAGS, MPG123_GAPLESS, 0);
     mpg123_format_none(state->handle);
     const long* rates = nullptr;
     std::size_t count = 0;

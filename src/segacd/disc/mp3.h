@@ -5,17 +5,20 @@
 #include <memory>
 #include <optional>
 
+#include "base/file.h"
 #include "base/result.h"
 #include "base/types.h"
 
 namespace kesh {
 
-// The rate of the first Layer III frame in the bytes of a file's start, past any ID3 tag: in bits a
-// second. None when no such frame is there, or one of free format.
-std::optional<u32> mp3_first_bit_rate(ByteView start);
+// Where the audio of an MP3 file begins, past any ID3 tags, and the rate of its first Layer III
+// frame in bits a second. None when no such frame is there, or only one of free format.
+struct Mp3Start {
+    u64 offset = 0;
+    u32 bit_rate = 0;
+};
 
-// How many bytes of a file's start mp3_first_bit_rate wants.
-constexpr std::size_t mp3_probe_size = 0x10000;
+std::optional<Mp3Start> mp3_find_start(const File& file);
 
 // The length of a track of this size in sectors, worked out as a constant bit rate would have it.
 // Recorded movies rely on the single precision.

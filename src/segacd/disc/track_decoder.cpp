@@ -167,6 +167,15 @@ std::optional<std::string> TrackDecoder::take_failure() {
     return failure;
 }
 
+std::optional<u32> TrackDecoder::take_started() {
+    const std::lock_guard lock(mutex_);
+    if (started_.empty())
+        return std::nullopt;
+    const u32 track = started_.front();
+    started_.erase(started_.begin());
+    return track;
+}
+
 void TrackDecoder::stop() {
     {
         const std::lock_guard lock(mutex_);
@@ -211,6 +220,7 @@ bool TrackDecoder::interrupted_locked(u32 track) const {
 // and what had been written is kept, not written again.
 void TrackDecoder::decode(u32 track, std::unique_lock<std::mutex>& lock) {
     Track& job = tracks_[track];
+    started_.push_back(track);
     const Path mp3_path = job.mp3;
     const u64 written_before = job.decoded_bytes;
     const bool has_file = job.decoded.has_value();
@@ -235,6 +245,9 @@ void TrackDecoder::decode(u32 track, std::unique_lock<std::mutex>& lock) {
     Result<Mp3Decoder> decoder = Mp3Decoder::create();
     if (!decoder)
         return fail(decoder.error().message);
+    // From the first frame, past the tags, so that a tag is never taken for sound.
+    const std::optional<Mp3Start> start = mp3_find_start(*input);
+    const u64 first_byte = start ? start->offset : 0;
 
     // Only this thread writes the file, and only past what readers may read.
     File& output = *job.decoded;
@@ -244,7 +257,7 @@ void TrackDecoder::decode(u32 track, std::unique_lock<std::mutex>& lock) {
     u64 written = written_before;
     for (int blocks = 1;; ++blocks) {
         const Result<std::size_t> count =
-            input->read_at(static_cast<u64>(blocks - 1) * block_size, block);
+            input->read_at(first_byte + static_cast<u64>(blocks - 1) * block_size, block);
         if (!count)
             return fail(count.error().message);
         samples.clear();

@@ -47,6 +47,9 @@ public:
     // Why a track couldn't be decoded to its end, once for each. The reading thread reports it.
     std::optional<std::string> take_failure();
 
+    // A track whose decoding the worker has begun or taken up again, once each time.
+    std::optional<u32> take_started();
+
     // Stops the worker in the middle of its track, which a later request takes up again.
     void stop();
 
@@ -77,6 +80,7 @@ private:
     std::vector<Job> jobs_; // the last is taken first
     std::optional<u32> current_;
     std::vector<std::string> failures_;
+    std::vector<u32> started_;
     int readers_waiting_ = 0;
     bool stopping_ = false;
     std::thread worker_;
