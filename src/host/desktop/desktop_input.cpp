@@ -111,8 +111,10 @@ bool DesktopInput::eventFilter(QObject* receiver, QEvent* event) {
 // Returns whether the key was typed at the main window, where Qt has no use for it.
 bool DesktopInput::on_key(const QWidget& receiver, const QKeyEvent& event) {
     const KeyNumbers key = key_numbers(event);
+    // A menu bar that has kept the focus with no item chosen has no use for the keys.
+    const auto* const menu_bar = qobject_cast<const QMenuBar*>(&receiver);
     const bool at_menu =
-        QApplication::activePopupWidget() || qobject_cast<const QMenuBar*>(&receiver);
+        QApplication::activePopupWidget() || (menu_bar && menu_bar->activeAction());
     const bool at_window = !at_menu && receiver.window() == &window_;
     locks_stale_ = locks_stale_ || is_lock_key(event);
 
