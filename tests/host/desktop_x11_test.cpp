@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QKeyEvent>
 #include <QMainWindow>
+#include <QMenu>
 #include <gtest/gtest.h>
 
 #include "host/desktop/desktop_host.h"
@@ -98,6 +99,24 @@ TEST_F(DesktopOnX11, AHeldKeyStaysDownThroughARepeatThatQtTookForItsRelease) {
 
     server->xdotool("keyup Up");
     EXPECT_TRUE(eventually([&] { return !up_is_down(); }));
+}
+
+// The menu has the keyboard while it is open, and Escape is its own.
+TEST_F(DesktopOnX11, AKeyHeldWhileAMenuComesAndGoesStaysDown) {
+    ASSERT_TRUE(focus(window));
+    server->xdotool("keydown Right");
+    ASSERT_TRUE(eventually([] { return down(scan_right, false); }));
+
+    QMenu menu(&window);
+    menu.addAction("Open ROM");
+    menu.popup(window.geometry().center());
+    ASSERT_TRUE(eventually([&] { return QApplication::activePopupWidget() == &menu; }));
+    server->xdotool("key Escape");
+    ASSERT_TRUE(eventually([&] { return menu.isHidden(); }));
+    EXPECT_TRUE(throughout([] { return down(scan_right, false) && !down(scan_escape, false); }));
+
+    server->xdotool("keyup Right");
+    EXPECT_TRUE(eventually([] { return !down(scan_right, false); }));
 }
 
 // With background input the game has the keys wherever the keyboard is.

@@ -123,12 +123,10 @@ bool DesktopInput::eventFilter(QObject* receiver, QEvent* event) {
 }
 
 // The key that closed a window isn't meant for the game, not even as it repeats, nor is one that
-// the desktop took for itself to close it, as Alt F4. With background input, a key that went down
-// in another window stays held.
+// the desktop took for itself to close it, as Alt F4. A key that went down in another window, as
+// the one held through a menu, stays held.
 void DesktopInput::on_window_gone(const QWidget& window) {
-    const auto went_down_there = [&](const HeldKey& held) {
-        return !background_ || held.window == &window;
-    };
+    const auto went_down_there = [&](const HeldKey& held) { return held.window == &window; };
     for (const HeldKey& held : held_) {
         if (went_down_there(held))
             dismissed_.push_back(held.key);
@@ -138,10 +136,7 @@ void DesktopInput::on_window_gone(const QWidget& window) {
         if (!is_held(key) && !is_dismissed(key))
             dismissed_.push_back(key);
     }
-    if (background_)
-        std::erase_if(pressed_since_poll_, [&](KeyNumbers key) { return is_dismissed(key); });
-    else
-        pressed_since_poll_.clear();
+    std::erase_if(pressed_since_poll_, [&](KeyNumbers key) { return is_dismissed(key); });
 }
 
 // While no window of Kesh has the keyboard, its presses and releases go to another program, and
