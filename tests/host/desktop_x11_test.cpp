@@ -1,4 +1,5 @@
 // The keyboard on an X server of the test's own, which also knows the keys that Qt hasn't seen.
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -10,6 +11,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
 
 #include "host/desktop/desktop_host.h"
 #include "support/kesh_process.h"
@@ -136,29 +138,59 @@ TEST_F(DesktopOnX11, AKeyHeldAsTheKeyboardGoesToAnotherWindowAndBackStaysDown) {
     EXPECT_TRUE(eventually([] { return !down(scan_right); }));
 }
 
-// Escape closes a dialog as it goes down, and the desktop closes a window at Alt F4 and may keep
-// the F4 from Qt: neither is meant for the game while it is held, also when no window of Kesh has
-// the keyboard then. Once let go, the key counts again.
+// The desktop keeps the keys that it acts on from the program, as F4 with Alt.
+class DesktopGrab {
+public:
+    DesktopGrab(const std::string& display, xcb_keycode_t key)
+        : connection_(xcb_connect(display.c_str(), nullptr)) {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+        std::free(xcb_request_check(
+            connection_, xcb_grab_key_checked(connection_, 0, root, XCB_MOD_MASK_ANY, key,
+                                              XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)));
+    }
+    DesktopGrab(const DesktopGrab&) = delete;
+    DesktopGrab& operator=(const DesktopGrab&) = delete;
+    ~DesktopGrab() { xcb_disconnect(connection_); }
+
+    // Until the server has handed the key's press to the desktop.
+    void wait_for_press() {
+        while (true) {
+            std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> event(
+                xcb_wait_for_event(connection_), std::free);
+            if (!event || (event->response_type & 0x7F) == XCB_KEY_PRESS)
+                return;
+        }
+    }
+
+private:
+    xcb_connection_t* connection_;
+};
+
+// Escape closes a dialog as it goes down, and the desktop closes a window at Alt F4, which Qt then
+// never sees. Neither is meant for the game while it is held, also when no window of Kesh has the
+// keyboard then. Once let go, the key counts again.
 TEST_F(DesktopOnX11, TheKeyThatClosedAWindowIsNotTheGamesInTheBackground) {
     const struct {
         const char* key;
         int scan_code;
-        bool modal;
-    } cases[] = {{"Escape", scan_escape, true}, {"F4", scan_f4, false}};
+        bool taken_by_desktop;
+    } cases[] = {{"Escape", scan_escape, false}, {"F4", scan_f4, true}};
     for (const auto& row : cases) {
         SCOPED_TRACE(row.key);
         QDialog closing(&window);
-        closing.setModal(row.modal);
+        closing.setModal(true);
         closing.show();
         ASSERT_TRUE(focus(closing));
-        down(scan_escape);
+        down(row.scan_code);
 
-        server->xdotool(std::string("keydown ") + row.key);
-        if (row.modal) {
-            ASSERT_TRUE(eventually([&] { return closing.isHidden(); }));
-        } else {
-            ASSERT_TRUE(eventually([&] { return down(row.scan_code); }));
+        if (row.taken_by_desktop) {
+            DesktopGrab grab(server->display(), row.scan_code + 8);
+            server->xdotool(std::string("keydown ") + row.key);
+            grab.wait_for_press();
             closing.hide();
+        } else {
+            server->xdotool(std::string("keydown ") + row.key);
+            ASSERT_TRUE(eventually([&] { return closing.isHidden(); }));
         }
         // Nothing has the keyboard until the desktop gives it to another window.
         server->xdotool("search --maxdepth 0 --name '' windowfocus --sync");
