@@ -31,6 +31,7 @@ int suspensions = 0;
 bool was_suspended = false;
 KeyRepeat frame_advance;
 
+// Commands that switch the same option count as one.
 CommandId effect_of(CommandId command) {
     return command == CommandId::toggle_fps_option ? CommandId::toggle_fps : command;
 }
