@@ -58,8 +58,12 @@ void MainWindow::translate_menu_bar() {
         bar_menus_[i]->setTitle(qt_text(menu_text(menu_bar()[i].text)));
 }
 
+// A tap of Alt, or Escape out of a menu, gives the menu bar the keys until Escape or a click: the
+// arrows and Escape then go to it and not to the game. It can keep the focus after it has let go of
+// the keys, as when the window was left meanwhile, and then shows no item chosen.
 bool MainWindow::menu_open() const {
-    return popup_->isVisible() || std::ranges::any_of(bar_menus_, &QMenu::isVisible);
+    return popup_->isVisible() || std::ranges::any_of(bar_menus_, &QMenu::isVisible) ||
+           (menuBar()->hasFocus() && menuBar()->activeAction());
 }
 
 void MainWindow::fit_to_scale() {

@@ -15,6 +15,7 @@ public:
 
     // Puts the menu bar in the current language. A menu's items are made as it opens.
     void translate_menu_bar();
+    // Also while the menu bar has the keys.
     bool menu_open() const;
 
     // These leave a window alone that fills the screen.

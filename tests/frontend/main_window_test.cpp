@@ -63,6 +63,32 @@ TEST_F(Window, TheGameWaitsWhileAMenuIsOpen) {
     EXPECT_EQ(video_frame_count, 2U);
 }
 
+// A tap of Alt leaves the keyboard with the menu bar, as Escape out of one of its menus does, and
+// it takes the arrows and Escape for itself until it lets go of the keys.
+TEST_F(Window, TheGameWaitsWhileTheMenuBarHasTheKeys) {
+    open_demo();
+    run(CommandId::frame_skip_first);
+    const auto runs_a_frame = [] {
+        const u32 frames = video_frame_count;
+        gui_run_pass();
+        return gui_wait_step(true, false) && video_frame_count > frames;
+    };
+    ASSERT_TRUE(runs_a_frame());
+
+    QTest::keyClick(screen(), Qt::Key_Alt);
+    ASSERT_TRUE(main_window().menuBar()->hasFocus());
+    EXPECT_FALSE(runs_a_frame());
+    QTest::keyClick(main_window().menuBar(), Qt::Key_Escape);
+    EXPECT_TRUE(runs_a_frame());
+    EXPECT_FALSE(video_paused);
+
+    // With the focus and no item chosen, it has let go of the keys.
+    main_window().menuBar()->setFocus();
+    QTest::keyClick(main_window().menuBar(), Qt::Key_Escape);
+    EXPECT_FALSE(runs_a_frame());
+    EXPECT_TRUE(video_paused);
+}
+
 TEST_F(Window, ItsSizeGoesWithScaleAndRenderMode) {
     ASSERT_TRUE(choose({"Graphics", "Window Size", "3x"}));
     EXPECT_EQ(host().display.area(), (Size{960, 720}));

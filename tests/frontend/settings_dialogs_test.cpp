@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCursor>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -190,40 +191,41 @@ TEST_F(SettingsDialogs, InputSettingsStoreThePadsWithOkOnly) {
     EXPECT_EQ(io_pad(1).type, 0U);
 }
 
-// The lines wait for their keys one after the other, from the top of the list down.
-TEST_F(SettingsDialogs, ReassignTakesAKeyForEachSelectedHotkeyInTurn) {
+// A key is waited for on one line only; the other buttons change every line that is selected.
+TEST_F(SettingsDialogs, ReassignTakesOneLineAndDisableEverySelectedLine) {
     constexpr int recent_rom = 7;
     constexpr int recent_movie = 8;
     ASSERT_EQ(hotkey_table[recent_rom].name, std::string_view("Open Most Recent ROM"));
     ASSERT_EQ(hotkey_table[recent_movie].name, std::string_view("Open Most Recent Movie"));
+    hotkey_table[recent_rom].key = hotkey_table[recent_movie].key = {modifier_alt, 'R'};
     with_dialog(input_options, [&](QWidget& dialog) {
         auto& list = *dialog.findChild<QTreeWidget*>();
+        auto& reassign = find_button<QPushButton>(dialog, "Reassign...");
         list.topLevelItem(recent_movie)->setSelected(true);
         list.topLevelItem(recent_rom)->setSelected(true);
-        const auto setting = [&] {
-            for (QLabel* const label : dialog.findChildren<QLabel*>()) {
-                if (label->text().startsWith("SETTING KEY: "))
-                    return label->text().toStdString();
-            }
-            return std::string();
-        };
-        find_button<QPushButton>(dialog, "Reassign...").click();
-        for (const auto& [row, key] :
-             {std::pair{recent_rom, Qt::Key_Q}, {recent_movie, Qt::Key_W}}) {
-            const std::string asking = "SETTING KEY: " + std::string(hotkey_table[row].name);
-            EXPECT_TRUE(QTest::qWaitFor([&] { return setting() == asking; })) << asking;
-            // The wait takes the keyboard once the events before it are done, and the key is held
-            // until the wait has seen it, as a finger would be.
-            QTest::qWait(50);
-            QTest::keyPress(QApplication::focusWidget(), key);
-            EXPECT_TRUE(QTest::qWaitFor([&] { return hotkey_table[row].key.virtual_key != 0; }));
-            QTest::keyRelease(QApplication::focusWidget(), key);
-        }
-        EXPECT_TRUE(QTest::qWaitFor([&] { return setting().empty(); }));
+        EXPECT_FALSE(reassign.isEnabled());
+        find_button<QPushButton>(dialog, "Disable").click();
+        EXPECT_EQ(hotkey_table[recent_rom].key, KeyBinding{});
+        EXPECT_EQ(hotkey_table[recent_movie].key, KeyBinding{});
+
+        list.topLevelItem(recent_movie)->setSelected(false);
+        ASSERT_TRUE(reassign.isEnabled());
+        reassign.click();
+        const bool asked = std::ranges::any_of(dialog.findChildren<QLabel*>(), [](QLabel* label) {
+            return label->text() == "SETTING KEY: Open Most Recent ROM";
+        });
+        EXPECT_TRUE(asked);
+        // The wait takes the keyboard once the events before it are done, and the key is held
+        // until the wait has seen it, as a finger would be.
+        QTest::qWait(50);
+        QTest::keyPress(QApplication::focusWidget(), Qt::Key_Q);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return hotkey_table[recent_rom].key.virtual_key != 0; }));
+        QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Q);
+        QTest::qWait(50);
         dialog.close();
     });
-    EXPECT_EQ(hotkey_table[recent_rom].key.virtual_key, u32{'Q'});
-    EXPECT_EQ(hotkey_table[recent_movie].key.virtual_key, u32{'W'});
+    EXPECT_EQ(hotkey_table[recent_rom].key, (KeyBinding{0, 'Q', 0}));
+    EXPECT_EQ(hotkey_table[recent_movie].key, KeyBinding{});
 }
 
 // A Ctrl or Shift of a click in the list stays among the keys tapped since the last poll, and
@@ -282,6 +284,40 @@ TEST_F(SettingsDialogs, RedefineTakesAModifierThatWasDownAsItIsLetGo) {
     EXPECT_EQ(keys[static_cast<int>(PadButton::up)], 42U) << "LShift";
     EXPECT_EQ(keys[static_cast<int>(PadButton::down)], 31U) << "S";
     EXPECT_EQ(keys[static_cast<int>(PadButton::left)], 29U) << "LControl";
+}
+
+// The dialog names a button's key only while the mouse is over the button.
+TEST_F(SettingsDialogs, RedefineShowsTheKeyOfTheButtonUnderTheMouse) {
+    with_dialog(input_options, [&](QWidget& input) {
+        test::on_next_dialog([](QWidget& dialog) {
+            const auto shown = [&] {
+                QStringList texts;
+                for (QLabel* const label : dialog.findChildren<QLabel*>()) {
+                    if (!label->text().isEmpty())
+                        texts += label->text();
+                }
+                return texts.join('|').toStdString();
+            };
+            EXPECT_EQ(shown(), "");
+            auto& b = find_button<QPushButton>(dialog, "Redefine B Key");
+            QCursor::setPos(b.mapToGlobal(b.rect().center()));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !shown().empty(); }));
+            EXPECT_EQ(shown(), "Current Key for B Button is:    S");
+
+            b.click();
+            QTest::qWait(50);
+            EXPECT_EQ(shown(), "Please Input Key for: B Button");
+            QTest::keyPress(QApplication::focusWidget(), Qt::Key_W);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !shown().starts_with("Please"); }));
+            QTest::keyRelease(QApplication::focusWidget(), Qt::Key_W);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !shown().empty(); }));
+            EXPECT_EQ(shown(), "Current Key for B Button is:    W");
+            press(dialog, QDialogButtonBox::Ok);
+        });
+        find_button<QPushButton>(input, "Redefine Keys").click();
+        press(input, QDialogButtonBox::Ok);
+    });
+    EXPECT_EQ(input_pad_bindings[0][static_cast<int>(PadButton::b)], 17U) << "W";
 }
 
 TEST_F(SettingsDialogs, AFileChangeProposesItsDefaultNameAndOkStoresTheChoice) {

@@ -1,12 +1,17 @@
-// The keyboard on an X server of the test's own, where a held key repeats.
+// The keyboard on an X server of the test's own, which also knows the keys that Qt hasn't seen.
+#include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QMainWindow>
+#include <QMenu>
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
 
 #include "host/desktop/desktop_host.h"
 #include "support/kesh_process.h"
@@ -16,6 +21,10 @@ namespace {
 
 // Only ever reached when something is wrong.
 constexpr int patience_ms = 60'000;
+
+constexpr int scan_escape = 1;
+constexpr int scan_f4 = 62;
+constexpr int scan_right = 205;
 
 bool eventually(const std::function<bool()>& condition) {
     const QDeadlineTimer deadline(patience_ms);
@@ -27,25 +36,62 @@ bool eventually(const std::function<bool()>& condition) {
     return true;
 }
 
-TEST(DesktopOnX11, AHeldKeyStaysDownThroughARepeatThatQtTookForItsRelease) {
-    const test::XServer server("320x240x24", patience_ms);
-    qputenv("DISPLAY", server.display().c_str());
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    qputenv("SDL_AUDIODRIVER", "dummy");
-    qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
-    int argc = 1;
-    char name[] = "kesh";
-    char* argv[] = {name, nullptr};
-    QApplication application(argc, argv);
+// Whether `condition` holds throughout a while in which a key could have repeated.
+bool throughout(const std::function<bool()>& condition) {
+    const QDeadlineTimer deadline(200);
+    while (!deadline.hasExpired()) {
+        if (!condition())
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+class DesktopOnX11 : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        // Held keys don't repeat within a test, as what a repeat would mend must show.
+        server = std::make_unique<test::XServer>("320x240x24", patience_ms,
+                                                 QStringList{"-ardelay", "60000"});
+        qputenv("DISPLAY", server->display().c_str());
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        qputenv("SDL_AUDIODRIVER", "dummy");
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+        application = std::make_unique<QApplication>(argc, argv);
+    }
+
+    static void TearDownTestSuite() {
+        application.reset();
+        server.reset();
+    }
+
+    DesktopOnX11() { window.show(); }
+
+    // Gives the keyboard to the window, as the desktop would for a click on it.
+    static bool focus(QWidget& to) {
+        server->xdotool("windowfocus --sync " + std::to_string(to.winId()));
+        return eventually([&] { return QApplication::activeWindow() == &to; });
+    }
+
+    static bool down(int scan_code, bool background = true) {
+        return host().input.poll(background).scan_codes[scan_code];
+    }
+
+    static inline std::unique_ptr<test::XServer> server;
+    static inline std::unique_ptr<QApplication> application;
+    static inline int argc = 1;
+    static inline char name[] = "kesh";
+    static inline char* argv[] = {name, nullptr};
 
     QMainWindow window;
     DesktopHost desktop{window};
-    window.show();
-    server.xdotool("windowfocus --sync " + std::to_string(window.winId()));
-    ASSERT_TRUE(eventually([&] { return QApplication::activeWindow() == &window; }));
-    const auto up_is_down = [] { return host().input.poll(false).scan_codes[200]; };
+};
 
-    server.xdotool("keydown Up");
+TEST_F(DesktopOnX11, AHeldKeyStaysDownThroughARepeatThatQtTookForItsRelease) {
+    ASSERT_TRUE(focus(window));
+    const auto up_is_down = [] { return down(200, false); };
+
+    server->xdotool("keydown Up");
     ASSERT_TRUE(eventually(up_is_down));
     // When a repeat's press comes in after its release has been handled, Qt hands that release on
     // as the key's letting go. Frames polled before the press would see the key up.
@@ -53,8 +99,111 @@ TEST(DesktopOnX11, AHeldKeyStaysDownThroughARepeatThatQtTookForItsRelease) {
     QApplication::sendEvent(window.centralWidget(), &repeat_taken_for_release);
     EXPECT_TRUE(up_is_down());
 
-    server.xdotool("keyup Up");
+    server->xdotool("keyup Up");
     EXPECT_TRUE(eventually([&] { return !up_is_down(); }));
+}
+
+// The menu has the keyboard while it is open, and Escape is its own.
+TEST_F(DesktopOnX11, AKeyHeldWhileAMenuComesAndGoesStaysDown) {
+    ASSERT_TRUE(focus(window));
+    server->xdotool("keydown Right");
+    ASSERT_TRUE(eventually([] { return down(scan_right, false); }));
+
+    QMenu menu(&window);
+    menu.addAction("Open ROM");
+    menu.popup(window.geometry().center());
+    ASSERT_TRUE(eventually([&] { return QApplication::activePopupWidget() == &menu; }));
+    server->xdotool("key Escape");
+    ASSERT_TRUE(eventually([&] { return menu.isHidden(); }));
+    EXPECT_TRUE(throughout([] { return down(scan_right, false) && !down(scan_escape, false); }));
+
+    server->xdotool("keyup Right");
+    EXPECT_TRUE(eventually([] { return !down(scan_right, false); }));
+}
+
+// With background input the game has the keys wherever the keyboard is.
+TEST_F(DesktopOnX11, AKeyHeldAsTheKeyboardGoesToAnotherWindowAndBackStaysDown) {
+    QDialog tool(&window);
+    tool.show();
+    ASSERT_TRUE(focus(window));
+    server->xdotool("keydown Right");
+    ASSERT_TRUE(eventually([] { return down(scan_right); }));
+
+    ASSERT_TRUE(focus(tool));
+    EXPECT_TRUE(throughout([] { return down(scan_right); }));
+    ASSERT_TRUE(focus(window));
+    EXPECT_TRUE(throughout([] { return down(scan_right); }));
+
+    server->xdotool("keyup Right");
+    EXPECT_TRUE(eventually([] { return !down(scan_right); }));
+}
+
+// The desktop keeps the keys that it acts on from the program, as F4 with Alt.
+class DesktopGrab {
+public:
+    DesktopGrab(const std::string& display, xcb_keycode_t key)
+        : connection_(xcb_connect(display.c_str(), nullptr)) {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+        std::free(xcb_request_check(
+            connection_, xcb_grab_key_checked(connection_, 0, root, XCB_MOD_MASK_ANY, key,
+                                              XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)));
+    }
+    DesktopGrab(const DesktopGrab&) = delete;
+    DesktopGrab& operator=(const DesktopGrab&) = delete;
+    ~DesktopGrab() { xcb_disconnect(connection_); }
+
+    // Until the server has handed the key's press to the desktop.
+    void wait_for_press() {
+        while (true) {
+            std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> event(
+                xcb_wait_for_event(connection_), std::free);
+            if (!event || (event->response_type & 0x7F) == XCB_KEY_PRESS)
+                return;
+        }
+    }
+
+private:
+    xcb_connection_t* connection_;
+};
+
+// Escape closes a dialog as it goes down, and the desktop closes a window at Alt F4, which Qt then
+// never sees. Neither is meant for the game while it is held, also when no window of Kesh has the
+// keyboard then. Once let go, the key counts again.
+TEST_F(DesktopOnX11, TheKeyThatClosedAWindowIsNotTheGamesInTheBackground) {
+    const struct {
+        const char* key;
+        int scan_code;
+        bool taken_by_desktop;
+    } cases[] = {{"Escape", scan_escape, false}, {"F4", scan_f4, true}};
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.key);
+        QDialog closing(&window);
+        closing.setModal(true);
+        closing.show();
+        ASSERT_TRUE(focus(closing));
+        down(row.scan_code);
+
+        if (row.taken_by_desktop) {
+            DesktopGrab grab(server->display(), row.scan_code + 8);
+            server->xdotool(std::string("keydown ") + row.key);
+            grab.wait_for_press();
+            closing.hide();
+        } else {
+            server->xdotool(std::string("keydown ") + row.key);
+            ASSERT_TRUE(eventually([&] { return closing.isHidden(); }));
+        }
+        // Nothing has the keyboard until the desktop gives it to another window.
+        server->xdotool("search --maxdepth 0 --name '' windowfocus --sync");
+        ASSERT_TRUE(eventually([] { return !QApplication::activeWindow(); }));
+        EXPECT_TRUE(throughout([&] { return !down(row.scan_code); }));
+
+        server->xdotool(std::string("keyup ") + row.key);
+        EXPECT_FALSE(down(row.scan_code));
+        server->xdotool(std::string("keydown ") + row.key);
+        EXPECT_TRUE(eventually([&] { return down(row.scan_code); }));
+        server->xdotool(std::string("keyup ") + row.key);
+        EXPECT_TRUE(eventually([&] { return !down(row.scan_code); }));
+    }
 }
 
 } // namespace

@@ -254,17 +254,33 @@ TEST_F(Input, OtherBindingsAreFoundByPolling) {
 TEST_F(Input, HotkeysSurviveTheConfigurationFile) {
     key_of("Get Help") = {modifier_alt | modifier_win, 'Q', 0x1182};
     key_of("Open ROM") = {};
-    key_of("Show Framerate") = key_of("Show Framerate On/Off");
+    key_of("Show Framerate") = {modifier_ctrl, vkey_f(10)};
+    key_of("Fast Forward") = {0, vkey_tab, 0xFFFFFFFF};
     const HotkeyTable edited = hotkey_table;
     Ini config;
     input_write_hotkeys(config);
     EXPECT_EQ(config.get("Input", "HelpKey"), "4482,9,81");
     EXPECT_EQ(config.get("Input", "SaveCurrentKey"), "0,0,119");
+    EXPECT_EQ(config.get("Input", "FastForwardKey"), "-1,0,9");
 
     hotkey_table = hotkey_defaults;
     input_read_hotkeys(config);
     EXPECT_TRUE(
         std::ranges::equal(hotkey_table, edited, {}, &HotkeyBinding::key, &HotkeyBinding::key));
+}
+
+// Files written before "Show Framerate" had a key of its own kept one binding for both.
+TEST_F(Input, AnOlderFileGivesBothFramerateHotkeysItsOneBinding) {
+    input_read_hotkeys(Ini("[Input]\nShowFPSKey=0,4,75\n"));
+    EXPECT_EQ(key_of("Show Framerate"), (KeyBinding{modifier_shift, 'K', 0}));
+    EXPECT_EQ(key_of("Show Framerate On/Off"), (KeyBinding{modifier_shift, 'K', 0}));
+
+    // Both switch the same thing, so that one key must switch it once.
+    const Override background(gui_background_input, true);
+    host.display.is_active = false;
+    set_key(vkey_shift, true);
+    set_key('K', true);
+    EXPECT_THAT(polled(), ElementsAre(CommandId::toggle_fps));
 }
 
 TEST_F(Input, OddStoredHotkeysAreReadWithCare) {
@@ -277,15 +293,41 @@ TEST_F(Input, OddStoredHotkeysAreReadWithCare) {
              {"0", built_in},
              {"1,2", built_in},
              {"Ctrl O", built_in},
-             {"0,0,256", built_in},
-             {"0,16,65", built_in},
-             {"-1,0,0", built_in},
-             {"6401,0,0", built_in}, // the tenth joystick
+             // Kept as they stand, to be written back so.
+             {"0,0,256", {0, 256, 0}},
+             {"0,16,65", {16, 'A', 0}},
+             {"-1,0,0", {0, 0, 0xFFFFFFFF}},
+             {"6401,0,0", {0, 0, 6401}}, // the tenth joystick
+             {"4294967295,0,9", {0, 9, 0xFFFFFFFF}},
+             {"4294967296,0,9", built_in},
+             {"-2147483649,0,9", built_in},
          }) {
         hotkey_table = hotkey_defaults;
         input_read_hotkeys(Ini("[Input]\nOpenROMKey=" + text));
         EXPECT_EQ(key_of("Open ROM"), key) << text;
     }
+}
+
+// Bits that are no modifier stand for no key, and a key code of no joystick is never down.
+TEST_F(Input, OddStoredHotkeysActAsTheyRead) {
+    input_read_hotkeys(Ini("[Input]\nScrollAKey=0,16,112\nFastForwardKey=-1,0,9\n"
+                           "RamWatchKey=0,0,256\nRamSearchKey=6401,0,0\nHelpKey=0,0,0\n"));
+    host.display.is_active = false;
+    const Override background(gui_background_input, true);
+    JoystickState pushed_up;
+    pushed_up.present = true;
+    pushed_up.y = -1000;
+    state.joysticks.fill(pushed_up);
+    set_key(vkey_tab, true);
+    set_key(vkey_f(1), true);
+    EXPECT_THAT(polled(), ElementsAre(CommandId::toggle_layer_first));
+    EXPECT_FALSE(input_held_fast_forward);
+    set_key(vkey_f(1), false);
+
+    host.display.is_active = true;
+    host.input.presses = {{.virtual_key = vkey_f(1)}};
+    EXPECT_THAT(polled(), ElementsAre(CommandId::toggle_layer_first));
+    EXPECT_EQ(input_binding_text(key_of("Toggle Scroll A")), "F1");
 }
 
 TEST_F(Input, SlotKeysTakeTheirModifiersFromTheSelectType) {

@@ -4,8 +4,10 @@
 
 namespace kesh::test {
 
-XServer::XServer(const char* screen, int patience_ms) : patience_ms_(patience_ms) {
-    server_.start("Xvfb", {"-displayfd", "1", "-noreset", "-screen", "0", screen});
+XServer::XServer(const char* screen, int patience_ms, const QStringList& options)
+    : patience_ms_(patience_ms) {
+    server_.start("Xvfb",
+                  QStringList{"-displayfd", "1", "-noreset", "-screen", "0", screen} + options);
     while (!server_.canReadLine()) {
         if (!server_.waitForReadyRead(patience_ms))
             throw std::runtime_error("Xvfb doesn't start");

@@ -15,7 +15,7 @@ namespace kesh::test {
 // An X server of its own, on the display that it chose. Throws when it doesn't start.
 class XServer {
 public:
-    XServer(const char* screen, int patience_ms);
+    XServer(const char* screen, int patience_ms, const QStringList& options = {});
     XServer(const XServer&) = delete;
     XServer& operator=(const XServer&) = delete;
     ~XServer();

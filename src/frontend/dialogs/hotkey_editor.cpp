@@ -1,7 +1,5 @@
 #include "frontend/dialogs/hotkey_editor.h"
 
-#include <algorithm>
-
 #include <QHeaderView>
 
 #include "frontend/dialogs/controls.h"
@@ -58,39 +56,23 @@ void HotkeyEditor::show_keys() {
 
 void HotkeyEditor::enable_buttons() {
     const qsizetype selected = list_->selectedItems().size();
-    reassign_->setEnabled(selected > 0);
+    reassign_->setEnabled(selected == 1);
     for (QPushButton* const button : edit_buttons_)
         button->setEnabled(selected > 0);
 }
 
-// Each selected line waits for its key in turn, from the top of the list down.
 void HotkeyEditor::reassign() {
-    std::vector<int> rows;
-    for (QTreeWidgetItem* const item : list_->selectedItems())
-        rows.push_back(list_->indexOfTopLevelItem(item));
-    std::ranges::sort(rows);
-    reassign_in_turn(std::move(rows));
-}
-
-void HotkeyEditor::reassign_in_turn(std::vector<int> rows) {
-    if (rows.empty())
+    const QList<QTreeWidgetItem*> selected = list_->selectedItems();
+    if (selected.size() != 1)
         return;
-    const int row = rows.front();
-    rows.erase(rows.begin());
+    const int row = list_->indexOfTopLevelItem(selected.front());
     status_->setText("SETTING KEY: " + qt_text(hotkey_table[row].name));
-    catch_key(
-        *list_, KeyWait::Purpose::hotkey,
-        [this, row](const std::optional<KeyBinding>& key) {
-            if (key)
-                input_reassign_hotkey(row, *key);
-            status_->clear();
-            show_keys();
-        },
-        // A wait given up by going to another window gives up the lines after it too.
-        [this, rows = std::move(rows)]() mutable {
-            if (window()->isActiveWindow())
-                reassign_in_turn(std::move(rows));
-        });
+    catch_key(*list_, KeyWait::Purpose::hotkey, [this, row](const std::optional<KeyBinding>& key) {
+        if (key)
+            input_reassign_hotkey(row, *key);
+        status_->clear();
+        show_keys();
+    });
 }
 
 void HotkeyEditor::edit(HotkeyEdit edit) {

@@ -1,8 +1,6 @@
 // The list of hotkeys in Input Settings, with its buttons. Changes take effect at once.
 #pragma once
 
-#include <vector>
-
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -20,7 +18,6 @@ private:
     void show_keys();
     void enable_buttons();
     void reassign();
-    void reassign_in_turn(std::vector<int> rows);
     void edit(HotkeyEdit edit);
 
     QTreeWidget* list_;

@@ -13,10 +13,9 @@ constexpr int poll_milliseconds = 10;
 // An invisible sheet over the whole dialog. The host has seen each event before it ends here.
 class KeyCatcher : public QWidget {
 public:
-    KeyCatcher(QWidget& next_focus, KeyWait::Purpose purpose, KeyCaught caught,
-               std::function<void()> finished)
+    KeyCatcher(QWidget& next_focus, KeyWait::Purpose purpose, KeyCaught caught)
         : QWidget(next_focus.window()), next_focus_(next_focus), wait_(purpose),
-          caught_(std::move(caught)), finished_(std::move(finished)) {
+          caught_(std::move(caught)) {
         setGeometry(parentWidget()->rect());
         show();
         setFocus();
@@ -66,22 +65,18 @@ private:
         next_focus_.setFocus();
         hide();
         deleteLater();
-        if (finished_)
-            finished_();
     }
 
     QWidget& next_focus_;
     std::optional<KeyWait> wait_;
     KeyCaught caught_; // empty once it has been called
-    std::function<void()> finished_;
     int timer_ = 0;
 };
 
 } // namespace
 
-void catch_key(QWidget& next_focus, KeyWait::Purpose purpose, KeyCaught caught,
-               std::function<void()> finished) {
-    new KeyCatcher(next_focus, purpose, std::move(caught), std::move(finished));
+void catch_key(QWidget& next_focus, KeyWait::Purpose purpose, KeyCaught caught) {
+    new KeyCatcher(next_focus, purpose, std::move(caught));
 }
 
 } // namespace kesh

@@ -21,21 +21,32 @@ public:
     std::optional<KeyPress> take_key_press() override;
 
 private:
+    // A key and the window where it went down: none for one that went down while another program
+    // had the keyboard.
+    struct HeldKey {
+        KeyNumbers key;
+        const QWidget* window;
+    };
+
     bool eventFilter(QObject* receiver, QEvent* event) override;
     bool on_key(const QWidget& receiver, const QKeyEvent& event);
-    void press(KeyNumbers key);
+    void on_window_gone(const QWidget& window);
+    void follow_server(bool adopt);
+    void press(KeyNumbers key, const QWidget* window);
     void release(KeyNumbers key);
     bool is_held(KeyNumbers key) const;
-    void show_down(std::span<const KeyNumbers> keys);
+    bool is_dismissed(KeyNumbers key) const;
+    void show_down(KeyNumbers key);
 
     QMainWindow& window_;
     const Display& display_;
     Joysticks joysticks_;
 
-    std::vector<KeyNumbers> held_;
+    std::vector<HeldKey> held_;
     std::vector<KeyNumbers> dismissed_; // held as their window went, until they are let go
     std::vector<KeyNumbers> pressed_since_poll_;
     std::deque<KeyPress> presses_;
+    bool background_ = false; // as at the last poll
     bool locks_stale_ = true;
     InputState state_;
 };

@@ -25,13 +25,14 @@ auto ask_server(Cookie (*request)(xcb_connection_t*),
 
 } // namespace
 
-std::vector<KeyNumbers> x11_held_keys() {
+std::optional<std::vector<KeyNumbers>> x11_held_keys() {
+    const auto reply = ask_server(xcb_query_keymap, xcb_query_keymap_reply);
+    if (!reply)
+        return std::nullopt;
     std::vector<KeyNumbers> held;
-    if (const auto reply = ask_server(xcb_query_keymap, xcb_query_keymap_reply)) {
-        for (unsigned code = 0; code < 8 * sizeof reply->keys; ++code) {
-            if (reply->keys[code / 8] >> code % 8 & 1)
-                held.push_back(key_numbers_at(code));
-        }
+    for (unsigned code = 0; code < 8 * sizeof reply->keys; ++code) {
+        if (reply->keys[code / 8] >> code % 8 & 1)
+            held.push_back(key_numbers_at(code));
     }
     return held;
 }

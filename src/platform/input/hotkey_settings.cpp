@@ -1,6 +1,7 @@
 #include "platform/input/hotkey_settings.h"
 
 #include <charconv>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -13,7 +14,6 @@ namespace {
 constexpr std::string_view section = "Input";
 constexpr int slot_count = 10;
 constexpr KeyCode scan_code_pause = 197;
-constexpr u32 all_modifiers = modifier_alt | modifier_ctrl | modifier_shift | modifier_win;
 
 struct SlotRun {
     CommandId first;
@@ -38,19 +38,23 @@ const SlotRun* slot_run_of(CommandId command) {
     return nullptr;
 }
 
-// The numbers that a list with commas begins with.
+// The numbers that a list with commas begins with. They are stored as signed numbers, but a
+// negative one is taken for the same 32 bits as an unsigned one.
 std::vector<u32> leading_numbers(std::string_view text) {
     std::vector<u32> numbers;
     for (const std::string_view piece : text_split(text, ',')) {
         const std::string_view digits = text_trim(piece);
-        u32 number = 0;
-        if (std::from_chars(digits.begin(), digits.end(), number).ec != std::errc())
+        s64 number = 0;
+        if (std::from_chars(digits.begin(), digits.end(), number).ec != std::errc() ||
+            number < INT32_MIN || number > UINT32_MAX)
             break;
-        numbers.push_back(number);
+        numbers.push_back(static_cast<u32>(number));
     }
     return numbers;
 }
 
+// Three numbers are kept as they stand, as they are written back. Bits that are no modifier are
+// ignored, and a key code of no joystick or a virtual key of no key is never down.
 std::optional<KeyBinding> parse_binding(std::string_view text) {
     const std::vector<u32> numbers = leading_numbers(text);
     KeyBinding key;
@@ -62,10 +66,6 @@ std::optional<KeyBinding> parse_binding(std::string_view text) {
         key.virtual_key = vkey_pause;
     else
         key.key_code = numbers[0];
-
-    if (key.modifiers > all_modifiers || key.virtual_key >= key_count ||
-        !input_key_code_valid(key.key_code))
-        return std::nullopt;
     return key;
 }
 
@@ -80,7 +80,9 @@ const HotkeyTable& revert_copy() {
 void input_read_hotkeys(const Ini& config) {
     const auto select_type = static_cast<std::size_t>(input_state_select_type);
     for (HotkeyBinding& hotkey : hotkey_table) {
-        const std::string text = config.get(section, hotkey.config_key).value_or("");
+        std::string text = config.get(section, hotkey.config_key).value_or("");
+        if (text.empty() && !hotkey.former_config_key.empty())
+            text = config.get(section, hotkey.former_config_key).value_or("");
         const SlotRun* const run = slot_run_of(hotkey.command);
         if (!text.empty())
             hotkey.key = parse_binding(text).value_or(hotkey.key);
@@ -93,7 +95,8 @@ void input_write_hotkeys(Ini& config) {
     for (const HotkeyBinding& hotkey : hotkey_table) {
         const KeyBinding& key = hotkey.key;
         config.set(section, hotkey.config_key,
-                   text_format("%u,%u,%u", key.key_code, key.modifiers, key.virtual_key));
+                   text_format("%d,%d,%d", static_cast<s32>(key.key_code),
+                               static_cast<s32>(key.modifiers), static_cast<s32>(key.virtual_key)));
     }
 }
 

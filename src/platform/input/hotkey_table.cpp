@@ -40,7 +40,8 @@ constexpr HotkeyTable hotkey_defaults{{
     {"Toggle Counter Time Unit", "ToggleCounterTimeUnitKey", toggle_counter_unit},
     {"Show Frame Counter", "ShowFrameCounterKey", toggle_frame_counter},
     {"Show Lag Counter", "ShowLagCounterKey", toggle_lag_counter},
-    {"Show Framerate", "ShowFPSKey", toggle_fps},
+    // Once stored under the key of "Show Framerate On/Off", which kept only the other's binding.
+    {"Show Framerate", "ShowFramerateKey", toggle_fps, {}, nullptr, "ShowFPSKey"},
     {"Show SegaCD LED", "ShowLEDKey", toggle_segacd_leds},
     {"Instruction Tracing On/Off", "TraceKey", toggle_instruction_log, {ctrl | shift, vkey_slash}},
     {"Memory Hooking On/Off", "HookKey", toggle_ram_log, {ctrl | shift, vkey_period}},

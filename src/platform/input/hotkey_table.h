@@ -31,7 +31,8 @@ struct HotkeyBinding {
     std::string_view config_key;
     CommandId command = CommandId::none;
     KeyBinding key{};
-    bool* held = nullptr; // in place of a command
+    bool* held = nullptr;                    // in place of a command
+    std::string_view former_config_key = {}; // read where the file has no config_key
 };
 
 using HotkeyTable = std::array<HotkeyBinding, 141>;

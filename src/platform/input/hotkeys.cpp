@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bitset>
 #include <utility>
+#include <vector>
 
 #include "host/host.h"
 #include "platform/command_queue.h"
@@ -30,9 +31,19 @@ int suspensions = 0;
 bool was_suspended = false;
 KeyRepeat frame_advance;
 
+// Commands that switch the same option count as one.
+CommandId effect_of(CommandId command) {
+    return command == CommandId::toggle_fps_option ? CommandId::toggle_fps : command;
+}
+
 bool taken_from_presses(const HotkeyBinding& hotkey) {
     return hotkey.command != CommandId::none && hotkey.key.virtual_key >= vkey_backspace &&
            (hotkey.key.modifiers & modifier_win) == 0;
+}
+
+// A stored binding may have other bits set, which stand for no key.
+u32 modifiers_of(const KeyBinding& key) {
+    return key.modifiers & (modifier_alt | modifier_ctrl | modifier_shift | modifier_win);
 }
 
 bool is_down(const KeyBinding& key, const InputState& state, u32 modifiers) {
@@ -40,8 +51,9 @@ bool is_down(const KeyBinding& key, const InputState& state, u32 modifiers) {
         return false;
     if (key.virtual_key == 0 && key.modifiers == 0)
         return key.key_code != 0;
-    return modifiers == key.modifiers &&
-           (key.virtual_key == 0 || state.virtual_keys[key.virtual_key]);
+    return modifiers == modifiers_of(key) &&
+           (key.virtual_key == 0 ||
+            (key.virtual_key < key_count && state.virtual_keys[key.virtual_key]));
 }
 
 } // namespace
@@ -51,7 +63,7 @@ bool hotkey_take_press(const KeyPress& press) {
         return false;
     const auto matches = [&](const HotkeyBinding& hotkey) {
         return taken_from_presses(hotkey) && hotkey.key.virtual_key == press.virtual_key &&
-               hotkey.key.modifiers == press.modifiers;
+               modifiers_of(hotkey.key) == press.modifiers;
     };
     const auto match = std::ranges::find_if(hotkey_table, matches);
     if (match == hotkey_table.end())
@@ -68,8 +80,12 @@ void hotkey_take_state(const InputState& state) {
     const bool presses_arrive = !gui_background_input || host().display.active();
     const u32 modifiers = input_modifiers(state);
 
-    // Hotkeys that are stored under one key are one command, which must not undo itself.
-    std::string_view last_posted;
+    // Two hotkeys on one key that switch the same thing must not undo each other.
+    std::vector<std::pair<KeyBinding, CommandId>> posted;
+    const auto posted_already = [&](const HotkeyBinding& hotkey) {
+        return std::ranges::find(posted, std::pair{hotkey.key, effect_of(hotkey.command)}) !=
+               posted.end();
+    };
     for (std::size_t row = 0; row < hotkey_table.size(); ++row) {
         const HotkeyBinding& hotkey = hotkey_table[row];
         const bool down = is_down(hotkey.key, state, modifiers);
@@ -79,9 +95,9 @@ void hotkey_take_state(const InputState& state) {
         if (hotkey.held) {
             *hotkey.held = pressed || (*hotkey.held && down && !silent);
         } else if (pressed && !(presses_arrive && taken_from_presses(hotkey)) &&
-                   !came_as_press[row] && hotkey.config_key != last_posted) {
+                   !came_as_press[row] && !posted_already(hotkey)) {
             command_post(hotkey.command);
-            last_posted = hotkey.config_key;
+            posted.emplace_back(hotkey.key, effect_of(hotkey.command));
         }
     }
     came_as_press.reset();
