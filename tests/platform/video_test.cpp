@@ -110,6 +110,21 @@ TEST_F(Video, ThePictureHasTheSizeThatItsFrameBeganWith) {
     EXPECT_EQ(video_compute_rects().source, (Rect{8, 0, 320, 224}));
 }
 
+// The 16-bit full scanlines leave the lines between alone, which are black since the mode changed.
+TEST_F(Video, TheFullScanlinesAreBlackBetweenAfterAnyOtherMode) {
+    use_format(PixelFormat::rgb565);
+    run_to(1);
+    osd_show_message_for("", 0);
+    vdp_screen16.fill(0xF81F);
+    Override<int> mode(video_render_window, static_cast<int>(RenderMode::scanline50));
+    video_present_frame();
+    EXPECT_EQ(host.display.shown.at(100, 101), 0x780F);
+    video_render_window = static_cast<int>(RenderMode::scanline);
+    video_present_frame();
+    EXPECT_EQ(host.display.shown.at(100, 100), 0xF81F);
+    EXPECT_EQ(host.display.shown.at(100, 101), 0);
+}
+
 TEST_F(Video, FullScreenKeepsThePictureInItsOwnFormat) {
     const Override resolution(video_full_screen_resolution, {0, 600});
     const Override vsync(video_full_screen_vsync, true);
