@@ -125,10 +125,12 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
     }
     if (!placed_by_user(*event) || size() == size_for_scale())
         return;
+    // The stored factor is that of the outer rectangle, frame and menu bar included, so that a
+    // window made from it is that much larger than the one it was taken from.
     const QSizeF unscaled = unscaled_area();
-    const int area_height = height() - menuBar()->sizeHint().height();
-    gui_scale_factor =
-        static_cast<float>(std::min(width() / unscaled.width(), area_height / unscaled.height()));
+    const QSize outer = frameGeometry().size();
+    gui_scale_factor = static_cast<float>(
+        std::min(outer.width() / unscaled.width(), outer.height() / unscaled.height()));
 }
 
 // Never so narrow that the menu bar is cut.

@@ -19,8 +19,7 @@ class Audio {
 public:
     virtual ~Audio() = default;
 
-    // Makes a silent ring that stands at segment 0. With no sound device it will play to nobody, at
-    // the right speed.
+    // Makes a silent ring that stands at segment 0. Fails where no sound device can be opened.
     virtual Status open(const AudioFormat& format) = 0;
     virtual void play() = 0;
     virtual void close() = 0;

@@ -127,6 +127,19 @@ TEST_F(Executable, PlaysTheDemoAndClosesWithItsWindow) {
     EXPECT_THAT(config(), HasSubstr("Rom 1=" + demo.toStdString()));
 }
 
+// The factor is taken from the window's outer rectangle, which here has no frame.
+TEST_F(Executable, ResizingTheWindowSetsTheScaleOfItsOuterRectangle) {
+    start({demo});
+    const std::string main_window = window("KESH DEMO");
+    xdotool("windowsize --sync " + main_window + " 960 720");
+    EXPECT_TRUE(eventually([&] {
+        return text_trim(xdotool("getwindowgeometry " + main_window)).ends_with("960x720");
+    }));
+    send(SIGTERM);
+    EXPECT_EQ(exit_code(), 0);
+    EXPECT_THAT(config(), HasSubstr("Screen Scale Factor=3.00000000"));
+}
+
 TEST_F(Executable, ASignalIsANormalClose) {
     start({demo});
     window("KESH DEMO");

@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -7,6 +8,8 @@
 #include <SDL.h>
 #include <gmock/gmock.h>
 
+#include "host/desktop/desktop_audio.h"
+#include "host/desktop/desktop_clock.h"
 #include "host/desktop/desktop_host.h"
 #include "support/offscreen.h"
 
@@ -47,6 +50,25 @@ TEST_F(Desktop, ShowsEachPixelFormatScaledOnBlack) {
             across.push_back(shown.pixel(x, 10) & RGB_MASK);
         EXPECT_THAT(across, testing::ElementsAre(0, 0xFF0000, 0xFF0000, 0xFF, 0xFF, 0));
     }
+}
+
+// SDL's dummy driver is taken for no device, which the clock stands in for.
+TEST(DesktopSound, FailsToOpenWhereNoDeviceOpens) {
+    const QByteArray unwritable = (QDir::tempPath() + "/kesh-missing/sound.raw").toUtf8();
+    struct Case {
+        const char* driver;
+        bool opens;
+    };
+    for (const auto [driver, opens] :
+         {Case{"dummy", true}, Case{"disk", false}, Case{"no such driver", false}}) {
+        qputenv("SDL_AUDIODRIVER", driver);
+        qputenv("SDL_DISKAUDIOFILE", unwritable);
+        DesktopClock clock;
+        DesktopAudio audio(clock);
+        EXPECT_EQ(static_cast<bool>(audio.open({44100, 2, 735, 8})), opens) << driver;
+    }
+    qputenv("SDL_AUDIODRIVER", "dummy");
+    qunsetenv("SDL_DISKAUDIOFILE");
 }
 
 TEST(KeyMap, ScanCodesGoByPlaceAndVirtualKeysByLayout) {

@@ -22,6 +22,7 @@ namespace {
 
 using test::Override;
 using testing::ElementsAre;
+using testing::ElementsAreArray;
 
 constexpr u32 black = 0xFF000000;
 constexpr u32 white = 0xFFFFFFFF;
@@ -107,6 +108,21 @@ TEST_F(Video, ThePictureHasTheSizeThatItsFrameBeganWith) {
 
     const Override debugging(debugview_mode, 1);
     EXPECT_EQ(video_compute_rects().source, (Rect{8, 0, 320, 224}));
+}
+
+// The 16-bit full scanlines leave the lines between alone, which are black since the mode changed.
+TEST_F(Video, TheFullScanlinesAreBlackBetweenAfterAnyOtherMode) {
+    use_format(PixelFormat::rgb565);
+    run_to(1);
+    osd_show_message_for("", 0);
+    vdp_screen16.fill(0xF81F);
+    Override<int> mode(video_render_window, static_cast<int>(RenderMode::scanline50));
+    video_present_frame();
+    EXPECT_EQ(host.display.shown.at(100, 101), 0x780F);
+    video_render_window = static_cast<int>(RenderMode::scanline);
+    video_present_frame();
+    EXPECT_EQ(host.display.shown.at(100, 100), 0xF81F);
+    EXPECT_EQ(host.display.shown.at(100, 101), 0);
 }
 
 TEST_F(Video, FullScreenKeepsThePictureInItsOwnFormat) {
@@ -270,6 +286,47 @@ TEST_F(Video, ThePadsOfSeveralPlayersMixTheirColours) {
     EXPECT_THAT(arrows(), ElementsAre(0x03FF, 0xFC00, 0));
     io_pad(0).type = pad_type_teamplayer;
     EXPECT_THAT(arrows(), ElementsAre(0x07FF, 0, 0xF800));
+}
+
+// The arrows' edges are shaded by one mask for both 16-bit formats, with darker outer corners.
+TEST_F(Video, TheArrowsAreShadedAtTheirEdgesInEachFormat) {
+    const Override controllers(io_controllers, {});
+    test::hold_buttons({PadButton::up}, 0);
+    test::hold_buttons({PadButton::down}, 1);
+    struct Case {
+        PixelFormat format;
+        // Up on pad 1: inside and at a corner; down on pad 2: at a corner and at an edge.
+        std::array<u32, 4> shown;
+    };
+    for (const auto& [format, shown] : {
+             Case{PixelFormat::rgb565, {0x03FF, 0x03EF, 0x8800, 0x9800}},
+             Case{PixelFormat::rgb555, {0x021F, 0x020F, 0x09E0, 0x19E0}},
+             Case{PixelFormat::rgb32, {0xFF007FFF, 0xFF007F7F, 0xFF7F0000, 0xFF7F0000}},
+         }) {
+        use_format(format);
+        draw_display_alone();
+        EXPECT_THAT((std::array{pixel(17, 11), pixel(16, 11), pixel(20, 13), pixel(22, 13)}),
+                    ElementsAreArray(shown))
+            << static_cast<int>(format);
+    }
+}
+
+// The text stops where the narrow picture does, and its outline where the wide one would.
+TEST_F(Video, AMessageCutForANarrowPictureHasItsOutlineCutAtTheWideOne) {
+    narrow_the_picture();
+    const Override style(osd_message_style, osd_style_fit_narrow);
+    osd_show_message_for(std::string(90, 'M'), 1000);
+    draw_display_alone();
+    bool outline_beyond = false;
+    for (int y = 205; y < 222; ++y) {
+        for (int x = vdp_screen_left + 256; x < vdp_screen_pitch; ++x) {
+            const u32 color = pixel(x, y);
+            EXPECT_EQ(color & 0xFFFF00, 0) << "text at " << x << ", " << y;
+            outline_beyond = outline_beyond || color != 0;
+        }
+    }
+    EXPECT_TRUE(outline_beyond);
+    EXPECT_NE(pixel(vdp_screen_left + 210, 211) & 0xFFFF00, 0) << "the text";
 }
 
 TEST_F(Video, TheRecordingDotBlinksAndTheDrivesLightsShine) {

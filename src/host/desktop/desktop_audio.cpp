@@ -6,21 +6,25 @@
 
 #include <SDL.h>
 
+#include "base/text.h"
+
 namespace kesh {
 
 DesktopAudio::DesktopAudio(Clock& clock) : clock_(clock), sdl_(SDL_INIT_AUDIO) {}
 
 Status DesktopAudio::open(const AudioFormat& format) {
     close();
+    if (!sdl_.available())
+        return Error{text_format("No sound driver: %s", SDL_GetError())};
     format_ = format;
-    ring_.assign(segment_size() * format.segments, 0);
     // The dummy driver plays to nobody too, but a third slower than it should.
-    if (sdl_.available() && std::string_view(SDL_GetCurrentAudioDriver()) != "dummy")
-        open_device();
+    if (std::string_view(SDL_GetCurrentAudioDriver()) != "dummy" && !open_device())
+        return Error{text_format("Cannot open the sound device: %s", SDL_GetError())};
+    ring_.assign(segment_size() * format.segments, 0);
     return {};
 }
 
-void DesktopAudio::open_device() {
+bool DesktopAudio::open_device() {
     SDL_AudioSpec wanted{};
     wanted.freq = format_.rate;
     wanted.format = AUDIO_S16SYS;
@@ -34,6 +38,7 @@ void DesktopAudio::open_device() {
             {reinterpret_cast<s16*>(stream), size / sizeof(s16)});
     };
     device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+    return device_ != 0;
 }
 
 void DesktopAudio::play() {

@@ -1,5 +1,5 @@
-// The sound ring, read by SDL's audio thread. Without a device the clock moves the cursor instead,
-// so that pacing and the dumps work the same on a silent machine.
+// The sound ring, read by SDL's audio thread. With SDL's dummy driver the clock moves the cursor
+// instead, so that pacing and the dumps work the same on a silent machine.
 #pragma once
 
 #include <mutex>
@@ -24,7 +24,7 @@ public:
     int play_segment() override;
 
 private:
-    void open_device();
+    bool open_device();
     void read_ring(std::span<s16> to);
     std::size_t segment_size() const { return format_.segment_samples * format_.channels; }
 

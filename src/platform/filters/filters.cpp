@@ -15,54 +15,73 @@ namespace {
 // Loops over this many pixels at a time are ones that the compiler will vectorise.
 constexpr int run_length = 32;
 
-// A copy of the picture with black all around it, so that no rule needs to know of the edges.
+// Where a filter's picture differs from the screen buffer, and what it leaves of the destination.
+struct Framing {
+    // Of every line the pixel 320 after the picture's start, that is the one after a wide picture,
+    // is black.
+    bool line_end_cleared = false;
+    // The line below the picture is black.
+    bool nothing_below = false;
+    // The odd lines of the destination keep what they had.
+    bool odd_lines_kept = false;
+};
+
+// A copy of the picture among what surrounds it in the screen buffer, and black above and below
+// the buffer, so that no rule needs to know of the edges.
 template <typename Pixel>
 class FramedPicture {
 public:
-    void copy(const Pixel* screen, int width, int lines) {
-        for (int y = 0; y < lines; ++y) {
-            const Pixel* from = screen + y * vdp_screen_pitch + vdp_screen_left;
-            std::fill_n(std::copy_n(from, width, line(y)), reach, Pixel{0});
+    void copy(const Pixel* screen, int lines, const Framing& framing) {
+        const int rows = framing.nothing_below ? lines : std::min(lines + reach, vdp_screen_rows);
+        std::copy_n(screen, rows * pitch, row(0));
+        std::fill(row(rows), row(rows + reach), Pixel{0});
+        if (framing.line_end_cleared) {
+            for (int y = 0; y < rows; ++y)
+                line(y)[wide] = 0;
         }
-        std::fill_n(line(lines), reach * pitch, Pixel{0});
     }
 
-    Pixel* line(int y) { return &pixels_[(y + reach) * pitch + vdp_screen_left]; }
+    Pixel* line(int y) { return row(y) + vdp_screen_left; }
 
     static constexpr int pitch = vdp_screen_pitch;
 
 private:
     static constexpr int reach = Neighbours<Pixel>::reach;
+    static constexpr int wide = 320;
 
-    std::array<Pixel, (reach + vdp_screen_rows + reach + 1) * pitch> pixels_{};
+    Pixel* row(int y) { return &pixels_[(y + reach) * pitch]; }
+
+    std::array<Pixel, (reach + vdp_screen_rows + reach) * pitch> pixels_{};
 };
 
 template <typename Pixel>
 FramedPicture<Pixel> framed_picture;
 
-template <auto rule, typename Pixel>
+template <auto rule, bool odd_lines, typename Pixel>
 [[gnu::flatten]] void filter_run(const Pixel* __restrict from, Pixel* __restrict top,
                                  Pixel* __restrict bottom) {
     for (int x = 0; x < run_length; ++x) {
         const PixelBlock<Pixel> block = rule({from + x, 1, FramedPicture<Pixel>::pitch});
         top[2 * x] = block.top_left;
         top[2 * x + 1] = block.top_right;
-        bottom[2 * x] = block.bottom_left;
-        bottom[2 * x + 1] = block.bottom_right;
+        if constexpr (odd_lines) {
+            bottom[2 * x] = block.bottom_left;
+            bottom[2 * x + 1] = block.bottom_right;
+        }
     }
 }
 
-template <typename Pixel, auto rule>
+template <typename Pixel, auto rule, Framing framing = Framing{}>
 void apply(const void* screen, int width, int lines, void* destination, std::ptrdiff_t pitch) {
     FramedPicture<Pixel>& picture = framed_picture<Pixel>;
-    picture.copy(static_cast<const Pixel*>(screen), width, lines);
+    picture.copy(static_cast<const Pixel*>(screen), lines, framing);
     const auto output_line = [&](int y) {
         return reinterpret_cast<Pixel*>(static_cast<u8*>(destination) + y * pitch);
     };
     for (int y = 0; y < lines; ++y) {
         for (int x = 0; x < width; x += run_length) {
-            filter_run<rule>(picture.line(y) + x, output_line(2 * y) + 2 * x,
-                             output_line(2 * y + 1) + 2 * x);
+            filter_run<rule, !framing.odd_lines_kept>(
+                picture.line(y) + x, output_line(2 * y) + 2 * x, output_line(2 * y + 1) + 2 * x);
         }
     }
 }
@@ -72,22 +91,30 @@ RenderFilter filter_for(RenderMode mode) {
     using Pixel = typename Format::Pixel;
     using Line = LineRules<Format, packed>;
     using Edge = EdgeRules<Format>;
+    // The 16-bit forms of these leave the lines between as the last change of the picture's size
+    // made them, black.
+    constexpr Framing dark_lines{.odd_lines_kept = Line::is_16_bit};
+    // Each line of the 16-bit forms is widened alone, after the pixel beyond a wide one is cleared,
+    // and the last line is blended with black.
+    constexpr Framing widened{.line_end_cleared = Line::is_16_bit,
+                              .nothing_below = Line::is_16_bit};
     switch (mode) {
     case RenderMode::normal:
     case RenderMode::doubled: break;
     case RenderMode::epx: return apply<Pixel, Edge::epx>;
-    case RenderMode::interpolated: return apply<Pixel, Line::interpolated>;
-    case RenderMode::scanline: return apply<Pixel, Line::scanline>;
+    case RenderMode::interpolated: return apply<Pixel, Line::interpolated, widened>;
+    case RenderMode::scanline: return apply<Pixel, Line::scanline, dark_lines>;
     case RenderMode::scanline50: return apply<Pixel, Line::scanline50>;
     case RenderMode::scanline25: return apply<Pixel, Line::scanline25>;
-    case RenderMode::interpolated_scanline: return apply<Pixel, Line::interpolated_scanline>;
+    case RenderMode::interpolated_scanline:
+        return apply<Pixel, Line::interpolated_scanline, dark_lines>;
     case RenderMode::interpolated_scanline50: return apply<Pixel, Line::interpolated_scanline50>;
     case RenderMode::interpolated_scanline25: return apply<Pixel, Line::interpolated_scanline25>;
     case RenderMode::sai:
         if constexpr (Line::packed_16)
-            return apply<Pixel, Edge::sai>;
+            return apply<Pixel, Edge::sai, Framing{.line_end_cleared = true}>;
         if constexpr (Line::is_16_bit)
-            return apply<Pixel, Line::interpolated_scanline>;
+            return apply<Pixel, Line::interpolated_scanline, dark_lines>;
         [[fallthrough]];
     case RenderMode::epx_plus: return apply<Pixel, Edge::epx_plus>;
     }

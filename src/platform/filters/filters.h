@@ -25,8 +25,10 @@ enum class RenderMode {
 constexpr int render_mode_count = 12;
 
 // Reads `width` (256 or 320) by `lines` (up to 240) picture pixels of a whole screen buffer, given
-// from the border pixels of its first line. Writes every one of 2 * width pixels on 2 * lines
-// lines, `pitch` bytes apart, in the same format.
+// from the border pixels of its first line, and as their neighbours what lies around them in the
+// buffer; above and below the buffer is black. Writes 2 * width pixels on 2 * lines lines, `pitch`
+// bytes apart, in the same format: every one, but for the odd lines of the full and the
+// interpolated scanlines at 16 bits, which are left as they were.
 using RenderFilter = void (*)(const void* screen, int width, int lines, void* destination,
                               std::ptrdiff_t pitch);
 

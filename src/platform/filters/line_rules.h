@@ -2,7 +2,8 @@
 //
 // At 16 bits there are two forms. The one written for packed integer instructions (`packed`) takes
 // less from the line below and rounds lower. The plain one lays the interpolated line out half a
-// pixel to the left, and for the other modes uses the exact averages of the 32-bit form.
+// pixel to the left, and for the other modes uses the exact averages of the 32-bit form below the
+// line. Both interpolate along the line with the mask average.
 #pragma once
 
 #include "platform/filters/neighbours.h"
@@ -56,7 +57,8 @@ struct LineRules : PixelMath<Format> {
     }
 
 private:
-    static Pixel mix(Pixel a, Pixel b) { return packed_16 ? mavg(a, b) : avg(a, b); }
+    // The horizontal average of every 16-bit form is the mask average.
+    static Pixel mix(Pixel a, Pixel b) { return is_16_bit ? mavg(a, b) : avg(a, b); }
     static Pixel dimmed(Pixel a) { return packed_16 ? half(a) + quarter(a) : three_quarters(a); }
 
     static Block exact_interpolated(Around at) {

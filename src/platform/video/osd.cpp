@@ -49,8 +49,11 @@ s64 osd_message_expiry = 0;
 FrameRate frame_rate;
 
 void draw_bottom_line(std::string_view text, int style) {
+    // The outline takes only the size and the transparency of the text: where a narrow picture
+    // cuts the text, the outline goes on to the edge of a wide one.
     const bool blue = (style & osd_style_color) == osd_style_blue;
-    const int outline = (style & ~osd_style_color) | (blue ? osd_style_red : osd_style_blue);
+    const int outline = (style & (osd_style_double | osd_style_transparent)) |
+                        (blue ? osd_style_red : osd_style_blue);
     constexpr Point around[] = {{-1, -1}, {-1, 0}, {-1, 1}, {0, 1},
                                 {1, 1},   {1, 0},  {1, -1}, {0, -1}};
     for (const Point offset : around)

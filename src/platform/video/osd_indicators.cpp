@@ -32,7 +32,9 @@ struct Ink {
 
 constexpr Ink black{0, 0, 0xFF000000};
 constexpr Ink white{0xFFFF, 0x7FFF, 0xFFFFFFFF};
-constexpr Ink half_white{0x9BEF, 0x3DEF, 0xFF7F7F7F};
+// At 16 bits one mask serves both formats, which is why it halves neither evenly.
+constexpr Ink half_white{0x9BEF, 0x9BEF, 0xFF7F7F7F};
+constexpr Ink dim_white{0x8BEF, 0x8BEF, 0xFF7F7F7F};
 constexpr Ink red{0xF800, 0x7C00, 0xFFFF0000};
 constexpr Ink green{0x07E0, 0x03E0, 0xFF00FF00};
 constexpr Ink blue{0x001F, 0x001F, 0xFF0000FF};
@@ -42,7 +44,8 @@ constexpr Ink led_green{0x03E0, 0x03E0, 0xFF00FF00};
 constexpr Ink dot_red{0xF000, 0x7800, 0xFFFE0000};
 constexpr Ink dot_shadow{0x9000, 0x4800, 0xFF990000};
 
-// Glyphs side by side, each in an opaque cell with a black row above and below. '+' is half bright.
+// Glyphs side by side, each in an opaque cell with a black row above and below. '+' is half bright,
+// and '-' a little darker in red.
 template <int glyph_width>
 struct CellFont {
     static constexpr int width = glyph_width;
@@ -52,7 +55,10 @@ struct CellFont {
 
     u32 mask(int glyph, int x, int y) const {
         const char dot = y == 0 || y == height - 1 ? ' ' : rows[y - 1][glyph * width + x];
-        return dot == '#' ? white.pixel() : dot == '+' ? half_white.pixel() : 0;
+        return dot == '#'   ? white.pixel()
+               : dot == '+' ? half_white.pixel()
+               : dot == '-' ? dim_white.pixel()
+                            : 0;
     }
 };
 
@@ -72,9 +78,9 @@ constexpr std::array shown_buttons{
 };
 constexpr CellFont<4> button_font{{
     " #        # #    #  ##   #   ## # # # # ### # # ",
-    "+#+      ## ##  # # # # # # #   # # # #   # ### ",
+    "-#-      ## ##  # # # # # # #   # # # #   # ### ",
     "### ### ### ### ### ##  #    #   #   #   #  # # ",
-    "    +#+  ## ##  # # # # # #   # # #  #  #   # # ",
+    "    -#+  ## ##  # # # # # #   # # #  #  #   # # ",
     "     #    # #   # # ##   #  ##  # #  #  ### # # ",
 }};
 

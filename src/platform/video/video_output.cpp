@@ -1,6 +1,8 @@
 #include "platform/video/video_output.h"
 
 #include <algorithm>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "host/host.h"
@@ -76,7 +78,13 @@ PictureView rendered_picture(const Rect& source) {
                 vdp_screen_pitch * pixel_size};
     }
 
+    // Some filters leave lines alone, which then show black, as the whole picture is after any
+    // change of the way it is made.
     static Bytes doubled(sizeof(u32) * 4 * full_picture.width * full_picture.height);
+    static std::tuple<RenderMode, PixelFormat, int, int> last_layout;
+    const auto layout = std::tuple(video_render_mode(), format, source.width, source.height);
+    if (std::exchange(last_layout, layout) != layout)
+        std::ranges::fill(doubled, 0);
     const int pitch = 2 * source.width * pixel_size;
     filter(video_screen(), source.width, source.height, doubled.data(), pitch);
     return {doubled.data(), format, {2 * source.width, 2 * source.height}, pitch};

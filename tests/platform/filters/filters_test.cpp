@@ -63,7 +63,8 @@ enum class Form { deep, packed, plain };
 Block line_formula(RenderMode mode, Form form, const Near& at) {
     const u32 p = at(0, 0), r = at(1, 0), d = at(0, 1), dr = at(1, 1);
     const bool exact = form != Form::packed;
-    const u32 right = exact ? avg(p, r) : p / 2 + r / 2;
+    // Along the line every 16-bit form takes the mask average.
+    const u32 right = form == Form::deep ? avg(p, r) : p / 2 + r / 2;
     const u32 middle = avg(avg(dr, d), avg(p, r));
     const u32 dim = exact ? 3 * p / 4 : p / 4 + p / 2;
     // Half a pixel to the left.
@@ -88,6 +89,13 @@ Block line_formula(RenderMode mode, Form form, const Near& at) {
     }
 }
 
+// Where a filter sees other than the screen buffer, which is black above and below.
+struct Seen {
+    bool line_end_cleared = false; // the pixel after a wide line is black
+    bool nothing_below = false;    // and so is the line below the picture
+    bool odd_lines_kept = false;   // the odd output lines are not written
+};
+
 // Each format, with and without the packed forms.
 class Filters : public testing::TestWithParam<std::tuple<PixelFormat, bool>> {
 protected:
@@ -96,7 +104,7 @@ protected:
             all_bits |= field.mask << field.shift;
     }
 
-    // The border too is filled: none of it may show.
+    // The border too is filled: the filters take it for the picture's neighbours.
     void fill(unsigned colours) {
         std::vector<u32> palette(colours);
         for (u32& colour : palette)
@@ -119,18 +127,22 @@ protected:
     }
 
     void expect_filter(RenderMode mode, int width, int lines, int line_step,
-                       const std::function<Block(const Near&)>& formula) {
+                       const std::function<Block(const Near&)>& formula, Seen seen) {
         Surface out(format, 2 * width + 1, 2 * lines);
         const u32 untouched = out.get(0, 0);
         blit_filter(mode, format)(screen.bytes.data(), width, lines, out.bytes.data(),
                                   out.pitch * out.size);
         for (int y = 0; y < lines; y += line_step) {
             for (int x = 0; x < width; ++x) {
-                const Block expected = formula([&](int dx, int dy) {
-                    const bool inside =
-                        x + dx >= 0 && x + dx < width && y + dy >= 0 && y + dy < lines;
-                    return inside ? screen.get(8 + x + dx, y + dy) : 0;
+                Block expected = formula([&](int dx, int dy) {
+                    const int column = 8 + x + dx, row = y + dy;
+                    const bool black = row < 0 || row >= 240 ||
+                                       (seen.nothing_below && row >= lines) ||
+                                       (seen.line_end_cleared && column == 8 + 320);
+                    return black ? 0 : screen.get(column, row);
                 });
+                if (seen.odd_lines_kept)
+                    expected[2] = expected[3] = untouched;
                 const Block got{out.get(2 * x, 2 * y), out.get(2 * x + 1, 2 * y),
                                 out.get(2 * x, 2 * y + 1), out.get(2 * x + 1, 2 * y + 1)};
                 ASSERT_EQ(got, expected) << "mode " << int(mode) << " at " << x << ", " << y;
@@ -140,10 +152,11 @@ protected:
     }
 
     // The first and last lines of both sizes, and a strip for the variety.
-    void expect_filter(RenderMode mode, const std::function<Block(const Near&)>& formula) {
-        expect_filter(mode, 320, 240, 239, formula);
-        expect_filter(mode, 256, 224, 223, formula);
-        expect_filter(mode, 320, 24, 1, formula);
+    void expect_filter(RenderMode mode, const std::function<Block(const Near&)>& formula,
+                       Seen seen = {}) {
+        expect_filter(mode, 320, 240, 239, formula, seen);
+        expect_filter(mode, 256, 224, 223, formula, seen);
+        expect_filter(mode, 320, 24, 1, formula, seen);
     }
 
     const PixelFormat format = std::get<0>(GetParam());
@@ -162,16 +175,26 @@ TEST_P(Filters, ScanlinesAndInterpolation) {
     for (const RenderMode mode :
          {interpolated, scanline, scanline50, scanline25, interpolated_scanline,
           interpolated_scanline50, interpolated_scanline25}) {
-        expect_filter(mode, [&](const Near& at) {
-            Block block{};
-            for (const Field& field : fields) {
-                const Block part = line_formula(
-                    mode, form, [&](int x, int y) { return at(x, y) >> field.shift & field.mask; });
-                for (int corner = 0; corner < 4; ++corner)
-                    block[corner] |= part[corner] << field.shift;
-            }
-            return block;
-        });
+        const bool at_16_bits = form != Form::deep;
+        Seen seen;
+        if (mode == interpolated)
+            seen = {.line_end_cleared = at_16_bits, .nothing_below = at_16_bits};
+        if (mode == scanline || mode == interpolated_scanline)
+            seen = {.odd_lines_kept = at_16_bits};
+        expect_filter(
+            mode,
+            [&](const Near& at) {
+                Block block{};
+                for (const Field& field : fields) {
+                    const Block part = line_formula(mode, form, [&](int x, int y) {
+                        return at(x, y) >> field.shift & field.mask;
+                    });
+                    for (int corner = 0; corner < 4; ++corner)
+                        block[corner] |= part[corner] << field.shift;
+                }
+                return block;
+            },
+            seen);
     }
 }
 
@@ -243,7 +266,7 @@ TEST_P(Filters, Sai) {
     };
     for (const unsigned colours : {2, 3, 5000}) {
         fill(colours);
-        expect_filter(sai, formula);
+        expect_filter(sai, formula, {.line_end_cleared = true});
     }
 }
 
@@ -278,6 +301,129 @@ INSTANTIATE_TEST_SUITE_P(EachForm, Filters,
                          testing::Combine(testing::Values(PixelFormat::rgb565, PixelFormat::rgb555,
                                                           PixelFormat::rgb32),
                                           testing::Bool()));
+
+// The last pixel of a line of one colour, with another in the buffer after it, on black, into a
+// surface that held 0xA5A5A5A5.
+TEST(RenderModes, TheLastPixelOfALineReadsTheBufferAfterIt) {
+    struct Case {
+        PixelFormat format;
+        bool packed;
+        RenderMode mode;
+        int width;
+        u32 last;
+        u32 after;
+        Block block;
+    };
+    constexpr u32 kept = 0xA5A5;
+    for (const auto& [format, packed, mode, width, last, after, block] : {
+             Case{PixelFormat::rgb565,
+                  true,
+                  interpolated_scanline,
+                  256,
+                  0xF800,
+                  0x001F,
+                  {0xF800, 0x780F, kept, kept}},
+             Case{PixelFormat::rgb565,
+                  false,
+                  interpolated_scanline,
+                  256,
+                  0xF800,
+                  0x001F,
+                  {0x780F, 0x001F, kept, kept}},
+             Case{PixelFormat::rgb555,
+                  true,
+                  interpolated_scanline,
+                  320,
+                  0x7C00,
+                  0x001F,
+                  {0x7C00, 0x3C0F, kept, kept}},
+             Case{PixelFormat::rgb32,
+                  true,
+                  interpolated_scanline,
+                  320,
+                  0xFFFF0000,
+                  0xFF0000FF,
+                  {0xFFFF0000, 0xFF7F007F, 0, 0}},
+             Case{PixelFormat::rgb565,
+                  true,
+                  scanline,
+                  256,
+                  0xF800,
+                  0x001F,
+                  {0xF800, 0xF800, kept, kept}},
+             Case{PixelFormat::rgb32,
+                  true,
+                  scanline,
+                  256,
+                  0xFFFF0000,
+                  0xFF0000FF,
+                  {0xFFFF0000, 0xFFFF0000, 0, 0}},
+             // The 16-bit interpolation clears the pixel after a wide line, not a narrow one.
+             Case{PixelFormat::rgb565,
+                  true,
+                  interpolated,
+                  256,
+                  0xF800,
+                  0x001F,
+                  {0xF800, 0x780F, 0x7800, 0x3807}},
+             Case{PixelFormat::rgb565,
+                  true,
+                  interpolated,
+                  320,
+                  0xF800,
+                  0x001F,
+                  {0xF800, 0x7800, 0x7800, 0x3800}},
+             Case{PixelFormat::rgb565,
+                  false,
+                  interpolated,
+                  320,
+                  0xF800,
+                  0x001F,
+                  {0x7800, 0, 0x3800, 0}},
+             Case{PixelFormat::rgb32,
+                  true,
+                  interpolated,
+                  320,
+                  0xFFFF0000,
+                  0xFF0000FF,
+                  {0xFFFF0000, 0xFF7F007F, 0x7F7F0000, 0x7F3F003F}},
+             // Along the line the mask average, below it the exact one.
+             Case{PixelFormat::rgb565,
+                  false,
+                  interpolated_scanline50,
+                  256,
+                  0x0821,
+                  0xFFFF,
+                  {0x0821, 0x7BEF, 0, 0x2104}},
+             Case{PixelFormat::rgb565,
+                  false,
+                  interpolated_scanline25,
+                  256,
+                  0x0821,
+                  0xFFFF,
+                  {0x0821, 0x7BEF, 0, 0x3186}},
+             Case{PixelFormat::rgb565,
+                  true,
+                  interpolated_scanline50,
+                  256,
+                  0x0821,
+                  0xFFFF,
+                  {0x0821, 0x7BEF, 0, 0x39E7}},
+         }) {
+        const Override<bool> forms{blit_mmx, packed};
+        Surface screen(format, 336, 240);
+        std::ranges::fill(screen.bytes, 0);
+        screen.set(8 + width - 1, 0, last);
+        screen.set(8 + width, 0, after);
+        Surface out(format, 2 * width, 2 * 224);
+        blit_filter(mode, format)(screen.bytes.data(), width, 224, out.bytes.data(),
+                                  out.pitch * out.size);
+        const int x = 2 * width - 2;
+        EXPECT_EQ((Block{out.get(x, 0), out.get(x + 1, 0), out.get(x, 1), out.get(x + 1, 1)}),
+                  block)
+            << "mode " << static_cast<int>(mode) << ", " << width << " wide, packed " << packed;
+    }
+}
 
 TEST(RenderModes, StoredNumbersComeToAUsableMode) {
     EXPECT_EQ(blit_usable_mode(-1, PixelFormat::rgb32), doubled);
