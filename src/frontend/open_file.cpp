@@ -180,7 +180,8 @@ std::string gui_find_relative_file(std::string_view name,
         return program_file_name((program_path(directory) / "").string().append(name));
     };
     for (const std::string& directory : directories) {
-        if (std::string found = in(directory); file_exists(found.substr(0, found.find('|'))))
+        if (std::string found = in(directory);
+            file_exists(found.substr(0, archive_outer_size(found))))
             return found;
     }
     return in(directories.front());

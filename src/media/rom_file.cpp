@@ -87,10 +87,10 @@ void apply_game_patch(Bytes& image) {
 } // namespace
 
 RomImageType rom_detect_format(std::string_view name) {
-    const std::size_t bar = name.find('|');
-    const Path path = program_path(name.substr(0, bar));
+    const std::size_t outer = archive_outer_size(name, program_path);
+    const Path path = program_path(name.substr(0, outer));
     // Listing an archive can take long, and the menu asks about every recent game.
-    if (bar != std::string_view::npos)
+    if (outer != name.size())
         return file_exists(path) ? detect_by_name(name) : RomImageType::unreadable;
     // A sheet is a disc, whose files the disc layer reads and judges itself.
     if (path_extension(path.native()) == "cue")
