@@ -106,7 +106,6 @@ std::vector<std::string> netplay_find_games(const Path& directory) {
             games.push_back(game_name_of(entry.path()));
     }
     std::ranges::sort(games);
-    games.erase(std::unique(games.begin(), games.end()), games.end());
     return games;
 }
 
