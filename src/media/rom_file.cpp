@@ -70,7 +70,8 @@ Bytes rom_deinterleave_smd(ByteView file) {
     return image;
 }
 
-// A bad patch doesn't keep the game from starting.
+// A bad patch doesn't keep the game from starting, but it is told of: one that is cut short leaves
+// the image half patched, which would otherwise run as if it were whole.
 void apply_game_patch(Bytes& image) {
     const Path path = game_file_path(ips_directory, ".ips");
     if (!file_exists(path))

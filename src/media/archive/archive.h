@@ -34,7 +34,8 @@ struct ObtainedFile {
 // extracted to a temporary file, which stays until its category is released.
 //
 // The error's message is empty when nothing is left to say: the user cancelled the choice, or has
-// been told that the archive is empty.
+// been told that the archive is empty. A damaged archive or a member that can't be extracted is
+// an error with its cause, so that it is never taken for a cancelled choice.
 //
 // The display name starts with the name as it is given; `resolve` makes it a path.
 Result<ObtainedFile> archive_obtain_file(std::string_view category, std::string_view name,
