@@ -66,7 +66,7 @@ void fill_frame(AVFrame& frame, std::span<const u32> pixels) {
     }
 }
 
-// Part of the header that has moved since the muxer wrote it.
+// The stretch of the header that has moved since the muxer wrote it.
 struct Moved {
     u64 from = 0;
     u64 to = 0; // of the muxer's positions
