@@ -65,14 +65,15 @@ bool is_state_extension(std::string_view extension) {
            std::string_view("t-0123456789").find(extension[2]) != std::string_view::npos;
 }
 
+// A file that Kesh has no use for is ignored, as is a state or battery RAM without a game.
 Status open_as(FileType type, const ObtainedFile& file) {
     const std::string& name = file.display_name;
-    const Error no_game{text_format("\"%s\" needs a running game.", name.c_str())};
+    const Status ignored;
     switch (type) {
     case FileType::movie: return gui_play_movie(name);
     case FileType::rom: return gui_open_rom(name);
-    case FileType::state: return rom_loaded ? state_load(file.path) : no_game;
-    case FileType::battery_ram: return rom_loaded ? sram_load_from(file.path, name) : no_game;
+    case FileType::state: return rom_loaded ? state_load(file.path) : ignored;
+    case FileType::battery_ram: return rom_loaded ? sram_load_from(file.path, name) : ignored;
     case FileType::backup_ram:
         if (!system_segacd_started())
             return Error{text_format("\"%s\" needs a running Sega CD game.", name.c_str())};
@@ -89,7 +90,7 @@ Status open_as(FileType type, const ObtainedFile& file) {
             gym_stop_dump();
         // The player says for itself what is wrong.
         return gym_start_playing(file.path) ? Status() : Error{};
-    default: return Error{text_format("Kesh can't open \"%s\".", name.c_str())};
+    default: return ignored;
     }
 }
 
@@ -180,7 +181,8 @@ std::string gui_find_relative_file(std::string_view name,
         return program_file_name((program_path(directory) / "").string().append(name));
     };
     for (const std::string& directory : directories) {
-        if (std::string found = in(directory); file_exists(found.substr(0, found.find('|'))))
+        if (std::string found = in(directory);
+            file_exists(found.substr(0, archive_outer_size(found))))
             return found;
     }
     return in(directories.front());

@@ -4,6 +4,7 @@
 #include <array>
 #include <optional>
 
+#include "base/byte_order.h"
 #include "base/text.h"
 #include "host/libav.h"
 
@@ -65,18 +66,112 @@ void fill_frame(AVFrame& frame, std::span<const u32> pixels) {
     }
 }
 
+// The stretch of the header that has moved since the muxer wrote it.
+struct Moved {
+    u64 from = 0;
+    u64 to = 0; // of the muxer's positions
+    u64 by = 0;
+};
+
+struct Chunk {
+    std::size_t at; // of its name
+    std::string_view name;
+    std::size_t size;
+    std::string_view type; // of a list, else empty
+
+    std::size_t data() const { return at + 8; }
+    std::size_t end() const { return at + 8 + size + (size & 1); }
+};
+
+// The chunks from `at` to `end`. The last may go on beyond, as the list of pictures does while
+// the header is written.
+std::vector<Chunk> chunks_of(ByteView bytes, std::size_t at, std::size_t end) {
+    std::vector<Chunk> chunks;
+    while (at + 12 <= std::min(end, bytes.size())) {
+        const std::string_view name = bytes_as_text(bytes.subspan(at, 4));
+        const bool list = name == "LIST" || name == "RIFF";
+        chunks.push_back({at, name, load_le<u32>(&bytes[at + 4]),
+                          list ? bytes_as_text(bytes.subspan(at + 8, 4)) : ""});
+        at = chunks.back().end();
+    }
+    return chunks;
+}
+
+const Chunk* find(const std::vector<Chunk>& chunks, std::string_view name,
+                  std::string_view type = {}) {
+    const auto found = std::ranges::find_if(
+        chunks, [&](const Chunk& chunk) { return chunk.name == name && chunk.type == type; });
+    return found == chunks.end() ? nullptr : &*found;
+}
+
+// The sound stream's header counts in blocks: its scale is the bytes of one block of samples, its
+// rate the bytes of a second. It has one initial frame, and its format is the 18-byte one with no
+// extra bytes. The muxer writes none of these, so they are set here. The two bytes that the format
+// grows by come from the padding before the pictures, so that the pictures stay where the muxer put
+// them. Returns the part that moved, which the muxer may still write to (its indexes).
+Moved give_sound_header_its_form(Bytes& header) {
+    constexpr std::size_t extra = 2;
+    const std::vector<Chunk> top = chunks_of(header, 12, header.size());
+    const Chunk* const list = find(top, "LIST", "hdrl");
+    const auto pictures = std::ranges::find_if(
+        top, [](const Chunk& chunk) { return chunk.name == "LIST" && chunk.type == "movi"; });
+    if (!list || list->end() > header.size() || pictures == top.begin() || pictures == top.end())
+        return {};
+    const Chunk padding = *(pictures - 1);
+    if (padding.name != "JUNK" || padding.size < extra)
+        return {};
+
+    for (const Chunk& stream : chunks_of(header, list->data() + 4, list->end())) {
+        const std::vector<Chunk> parts = chunks_of(header, stream.data() + 4, stream.end());
+        if (stream.type != "strl" || stream.end() > list->end() || parts.size() < 2 ||
+            parts[0].name != "strh" || parts[0].size < 48 || parts[1].name != "strf" ||
+            parts[1].size != 16 || parts[1].end() > stream.end() ||
+            bytes_as_text(ByteView(header).subspan(parts[0].data(), 4)) != "auds")
+            continue;
+        u8* const stream_header = &header[parts[0].data()];
+        const u8* const format = &header[parts[1].data()];
+        store_le<u32>(stream_header + 16, 1);                         // initial frames
+        store_le<u32>(stream_header + 20, load_le<u16>(format + 12)); // scale
+        store_le<u32>(stream_header + 24, load_le<u32>(format + 8));  // rate
+        store_le<u32>(&header[parts[1].at + 4], parts[1].size + extra);
+        store_le<u32>(&header[stream.at + 4], stream.size + extra);
+        store_le<u32>(&header[list->at + 4], list->size + extra);
+        store_le<u32>(&header[padding.at + 4], padding.size - extra);
+        const std::size_t grown = parts[1].data() + parts[1].size;
+        header.erase(header.begin() + padding.data(), header.begin() + padding.data() + extra);
+        header.insert(header.begin() + grown, extra, 0);
+        return {grown, padding.at, extra};
+    }
+    return {};
+}
+
 // Where the muxer's bytes go: to memory until the header is complete, then to the file.
 struct Output {
     Status put(ByteView data) {
         const u64 at = std::exchange(position, position + data.size());
+        // A write that crosses an edge of what moved is written in its pieces.
+        for (u64 from = at; !data.empty();) {
+            const bool inside = from >= moved.from && from < moved.to;
+            const u64 edge = from < moved.from ? moved.from : inside ? moved.to : position;
+            const ByteView piece = data.first(std::min<u64>(data.size(), edge - from));
+            if (Status written = put_at(from + (inside ? moved.by : 0), piece); !written)
+                return written;
+            data = data.subspan(piece.size());
+            from += piece.size();
+        }
+        return {};
+    }
+
+    Status put_at(u64 at, ByteView data) {
         if (file)
             return file->write_at(at, data);
-        header.resize(std::max<u64>(header.size(), position));
+        header.resize(std::max<u64>(header.size(), at + data.size()));
         std::ranges::copy(data, &header[at]);
         return {};
     }
 
     Status move_to_file(const Path& path) {
+        moved = give_sound_header_its_form(header);
         if (Status replaced = file_replace(path, header); !replaced)
             return replaced;
         Result<File> opened = File::open(path, File::Mode::update);
@@ -103,6 +198,7 @@ struct Output {
     Bytes header;
     std::optional<File> file;
     u64 position = 0;
+    Moved moved;
     Status status; // the first failure
 };
 

@@ -1,6 +1,7 @@
 #include "media/directories.h"
 
 #include "base/path.h"
+#include "media/archive/archive.h"
 
 namespace kesh {
 
@@ -14,7 +15,7 @@ Path program_path(std::string_view name) {
 }
 
 std::string program_file_name(std::string_view name) {
-    const std::string_view file = name.substr(0, name.find('|'));
+    const std::string_view file = name.substr(0, archive_outer_size(name, program_path));
     return program_path(file).string().append(name.substr(file.size()));
 }
 

@@ -39,7 +39,8 @@ inline std::string rom_game_name;
 // The file that a setting or a name from the user means.
 Path program_path(std::string_view name);
 
-// The same for a name that may be "archive|member". The member's part stays as it is.
+// The same for a name that may be "archive|member" (see archive_outer_size). The member's part
+// stays as it is.
 std::string program_file_name(std::string_view name);
 
 // A directory setting, the game's name and a suffix such as ".srm": as the user is shown it, and

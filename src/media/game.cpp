@@ -96,7 +96,7 @@ void close_game() {
 }
 
 void rom_set_directory(std::string_view name) {
-    rom_directory = path_directory(name.substr(0, name.find('|')));
+    rom_directory = path_directory(name.substr(0, archive_outer_size(name, program_path)));
 }
 
 } // namespace
@@ -110,8 +110,9 @@ const GameSystem* game_system() {
 }
 
 Status rom_load(std::string_view name, std::optional<SystemMode> forced) {
+    // The recent list and the ROM directory keep the name as it is given.
     const Result<ObtainedFile> file =
-        archive_obtain_file("rom", program_file_name(name), archive_extensions_rom);
+        archive_obtain_file("rom", name, archive_extensions_rom, program_path);
     if (!file)
         return file.error();
 
@@ -138,7 +139,7 @@ Status game_restart() {
     Result<ObtainedFile> file =
         running_name.empty() && system_segacd_started()
             ? Result<ObtainedFile>(ObtainedFile{.display_name = {}, .path = {}})
-            : archive_obtain_file("rom", running_name, archive_extensions_rom);
+            : archive_obtain_file("rom", running_name, archive_extensions_rom, program_path);
     if (!file)
         return file.error();
 

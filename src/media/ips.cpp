@@ -41,6 +41,8 @@ Status rom_apply_ips(std::span<u8> image, ByteView patch) {
             const std::span<u8> target = part_inside(image, offset, data.size());
             std::copy_n(data.begin(), target.size(), target.begin());
         } else if (const ByteView run = take(patch, 3); run.size() == 3) {
+            // A record without data is a run, as patches are made: read as records, its length
+            // and byte would write garbage.
             std::ranges::fill(part_inside(image, offset, load_be<u16>(run.data())), run[2]);
         }
     }

@@ -70,7 +70,8 @@ Bytes rom_deinterleave_smd(ByteView file) {
     return image;
 }
 
-// A bad patch doesn't keep the game from starting.
+// A bad patch doesn't keep the game from starting, but it is told of: one that is cut short leaves
+// the image half patched, which would otherwise run as if it were whole.
 void apply_game_patch(Bytes& image) {
     const Path path = game_file_path(ips_directory, ".ips");
     if (!file_exists(path))
@@ -87,10 +88,10 @@ void apply_game_patch(Bytes& image) {
 } // namespace
 
 RomImageType rom_detect_format(std::string_view name) {
-    const std::size_t bar = name.find('|');
-    const Path path = program_path(name.substr(0, bar));
+    const std::size_t outer = archive_outer_size(name, program_path);
+    const Path path = program_path(name.substr(0, outer));
     // Listing an archive can take long, and the menu asks about every recent game.
-    if (bar != std::string_view::npos)
+    if (outer != name.size())
         return file_exists(path) ? detect_by_name(name) : RomImageType::unreadable;
     // A sheet is a disc, whose files the disc layer reads and judges itself.
     if (path_extension(path.native()) == "cue")

@@ -369,6 +369,15 @@ TEST_F(Commanding, TellsFilesApartByContentsAndThenByName) {
     directory.write("big.SRM", std::string(100'000, 'x'));
     ASSERT_TRUE(gui_open_file_by_type("big.SRM"));
     EXPECT_EQ(sram_buffer.back(), 'x');
+
+    // Without a game, battery RAM and states are ignored, as is a file of no known kind.
+    rom_free();
+    directory.write("small.dat", std::string(500, 'x'));
+    directory.write("one.qs1", "not a state");
+    for (const char* name : {"big.SRM", "small.dat", "one.qs1"}) {
+        EXPECT_TRUE(gui_open_file_by_type(name)) << name;
+        EXPECT_FALSE(rom_loaded);
+    }
 }
 
 TEST_F(Commanding, TheManualGetsItsPageWithoutAShell) {

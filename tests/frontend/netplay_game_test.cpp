@@ -372,6 +372,8 @@ TEST_F(WithoutClient, AGameForThreePutsTheAdapterOnPort1UntilTheDialogCloses) {
     directory.write("demo.bin", test::fixture("demo.bin"));
     directory.write("Sonic.BIN", "");
     directory.write("aladdin.smd", "");
+    // Named once for each file; the cartridge comes before the archive, which would not start.
+    directory.write("demo.zip", "");
     const test::Override bound(netplay_bound, true);
     const test::Override entry(netplay_entry, netplay_entry);
     netplay_entry.kailleraSetInfos = keep_infos;
@@ -383,7 +385,7 @@ TEST_F(WithoutClient, AGameForThreePutsTheAdapterOnPort1UntilTheDialogCloses) {
     const test::Override port_2(io_pad(1).type, pad_type_six_button | pad_type_teamplayer);
 
     run(CommandId::netplay);
-    EXPECT_THAT(game_for_three.games, testing::ElementsAre("aladdin", "demo", "sonic"));
+    EXPECT_THAT(game_for_three.games, testing::ElementsAre("aladdin", "demo", "demo", "sonic"));
     EXPECT_EQ(game_for_three.result, 0);
     const std::array<u32, 2> in_game{pad_type_six_button | pad_type_teamplayer,
                                      pad_type_six_button};

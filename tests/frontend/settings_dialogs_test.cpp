@@ -331,11 +331,24 @@ TEST_F(SettingsDialogs, AFileChangeProposesItsDefaultNameAndOkStoresTheChoice) {
             const QStringList proposed = file_dialog.selectedFiles();
             EXPECT_TRUE(!proposed.empty() && proposed[0].endsWith("/jp_mcd1_9112.bin"))
                 << proposed.join(' ').toStdString();
+            EXPECT_EQ(file_dialog.nameFilters(),
+                      QStringList({"bios files (*.bin)", "All Files (*)"}));
             file_dialog.selectFile(QString::fromStdString(chosen.native()));
             static_cast<QDialog&>(file_dialog).accept();
         });
         change_beside(field).click();
         EXPECT_EQ(field.text().toStdString(), chosen.native());
+
+        // Only a BIOS may be any file.
+        for (const auto& [row, filter] : {std::pair{"Quorvan", "html help files (*.chm)"},
+                                          std::pair{"Manual", "executable files (*.exe)"}}) {
+            test::on_next_dialog([&](QWidget& files) {
+                auto& file_dialog = dynamic_cast<QFileDialog&>(files);
+                EXPECT_EQ(file_dialog.nameFilters(), QStringList(filter)) << row;
+                static_cast<QDialog&>(file_dialog).reject();
+            });
+            change_beside(find_by_name<QLineEdit>(dialog, row)).click();
+        }
         press(dialog, QDialogButtonBox::Ok);
     });
     EXPECT_EQ(bios_segacd_japan, chosen.native());

@@ -1,6 +1,8 @@
 #include "machine/cartridge.h"
+#include "media/game_system.h"
 #include "media/media_test.h"
 #include "media/recent_list.h"
+#include "media/rom_file.h"
 
 namespace kesh::test {
 namespace {
@@ -22,14 +24,26 @@ TEST_F(Game, OpensFromAnArchiveWithItsPatchTitleAndName) {
     EXPECT_EQ(rom_game_name, "Some Game");
     EXPECT_EQ(folder.host.display.window_title, "Kesh - Megadrive : SOME NAME ");
     EXPECT_EQ(folder.last_message(), "Europe system (50 FPS)");
-    EXPECT_EQ(rom_recent_list[0], folder / "roms/set.tar|roms/Some Game.v1.bin");
-    EXPECT_EQ(rom_directory, folder / "roms/");
+    // The name stays as it was given, and is still found from the program's directory.
+    EXPECT_EQ(rom_recent_list[0], "ROMS\\set.tar|roms/Some Game.v1.bin");
+    EXPECT_EQ(rom_directory, "ROMS\\");
     EXPECT_EQ(video_frame_count, 0);
     EXPECT_THAT(boxes(), IsEmpty());
+    require(game_restart());
+    EXPECT_EQ(rom_game_name, "Some Game");
 
     rom_free();
     EXPECT_FALSE(rom_loaded);
     EXPECT_EQ(folder.host.display.window_title, "Kesh - Idle");
+}
+
+TEST_F(Game, OpensAGameInAFolderWithABarInItsName) {
+    const Path rom = folder.write("Disk|Two/Game.bin", idle_rom());
+    require(rom_load(rom.native()));
+    EXPECT_EQ(rom_game_name, "Game");
+    EXPECT_EQ(rom_recent_list[0], rom);
+    EXPECT_EQ(rom_directory, folder / "Disk|Two/");
+    EXPECT_EQ(rom_detect_format(rom.native()), RomImageType::genesis);
 }
 
 TEST_F(Game, ABadPatchIsReportedAndTheGameStarts) {

@@ -278,7 +278,8 @@ std::vector<ReaderRig::Archive> ReaderRig::make_archives() {
     std::vector<Archive> archives;
     for (const auto& [name, command] : {std::pair{"game.zip", "7z a -bso0 game.zip game.bin"},
                                         std::pair{"game.7z", "7z a -bso0 game.7z game.bin"},
-                                        std::pair{"game.bin.gz", "gzip -k game.bin"}}) {
+                                        std::pair{"game.bin.gz", "gzip -k game.bin"},
+                                        std::pair{"game.bin.xz", "xz -k game.bin"}}) {
         run_tool("cd " + made.path().string() + " && " + command);
         archives.push_back({name, contents(made / name)});
     }

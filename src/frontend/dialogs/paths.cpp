@@ -16,9 +16,10 @@ namespace {
 struct FileKind {
     const char* name;
     const char* pattern;
+    bool or_any = false; // "All Files" is offered too
 };
 
-constexpr FileKind bios_kind{"bios files", "*.bin"};
+constexpr FileKind bios_kind{"bios files", "*.bin", true};
 constexpr FileKind help_kind{"html help files", "*.chm"};
 constexpr FileKind program_kind{"executable files", "*.exe"};
 
@@ -94,11 +95,14 @@ std::optional<Path> ask_path(const PathRow& row, const std::string& current) {
     }
     std::error_code missing;
     const bool names_directory = std::filesystem::is_directory(path, missing);
+    std::vector<FileFilter> filters{{row.kind.name, row.kind.pattern}};
+    if (row.kind.or_any)
+        filters.push_back({"All Files", "*"});
     return host().dialogs.ask_open_file({
         .title = row.title,
         .directory = names_directory ? path : path.parent_path(),
         .name = row.file_name,
-        .filters = {{row.kind.name, row.kind.pattern}, {"All Files", "*"}},
+        .filters = filters,
         .extension = {},
     });
 }

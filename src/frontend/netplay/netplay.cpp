@@ -43,7 +43,9 @@ std::string game_name_of(const Path& file) {
     return text_lower(file.stem().string());
 }
 
-// The first file of the directory that holds the game, by the order of the extensions.
+// The first file of the directory that holds the game, by the order of the extensions: never
+// another file of the game's, such as its battery RAM, and the same on both players' machines,
+// whatever order their directories list their files in.
 std::optional<Path> find_game_file(const Path& directory, std::string_view game) {
     std::vector<Path> found;
     std::error_code error;
@@ -106,7 +108,6 @@ std::vector<std::string> netplay_find_games(const Path& directory) {
             games.push_back(game_name_of(entry.path()));
     }
     std::ranges::sort(games);
-    games.erase(std::unique(games.begin(), games.end()), games.end());
     return games;
 }
 

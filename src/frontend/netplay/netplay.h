@@ -12,7 +12,8 @@
 namespace kesh {
 
 // The game's name of each ROM file of `directory` (.bin, .smd, .32x and .zip, in any case): the
-// file name without its extension, in lower case, sorted without regard to case, each once.
+// file name without its extension, in lower case, sorted without regard to case. A game that has
+// files of two kinds is named twice.
 std::vector<std::string> netplay_find_games(const Path& directory);
 
 // The Netplay command. 1 when the dialog ran; 0 without the client or while its dialog is open.

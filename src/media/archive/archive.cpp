@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <optional>
 
-#include "base/path.h"
 #include "base/text.h"
 #include "host/host.h"
 #include "media/archive/tempfile.h"
@@ -79,18 +78,28 @@ std::optional<std::size_t> find_member(const ArchiveFile& archive, std::string_v
     return alike;
 }
 
-// Removes the text up to the next '|' from the chain, and returns it.
-std::string_view take_name(std::string_view& chain) {
-    const std::string_view name = chain.substr(0, chain.find('|'));
-    chain.remove_prefix(std::min(name.size() + 1, chain.size()));
-    return name;
+// The member that the chain starts with, which is removed from it: the whole chain, else the
+// shortest part before a '|', as member names may hold a '|' too.
+std::optional<std::size_t> take_member(const ArchiveFile& archive, std::string_view& chain) {
+    if (const std::optional<std::size_t> whole = find_member(archive, chain)) {
+        chain = {};
+        return whole;
+    }
+    for (std::size_t bar = chain.find('|'); bar != std::string_view::npos;
+         bar = chain.find('|', bar + 1)) {
+        if (const std::optional<std::size_t> part = find_member(archive, chain.substr(0, bar))) {
+            chain.remove_prefix(bar + 1);
+            return part;
+        }
+    }
+    return std::nullopt;
 }
 
 std::optional<std::size_t> select_member(const ArchiveFile& archive, std::string_view& chain,
                                          ArchivePatterns excluded) {
     if (chain.empty())
         return archive_choose_member(archive, true, excluded);
-    if (const std::optional<std::size_t> named = find_member(archive, take_name(chain)))
+    if (const std::optional<std::size_t> named = take_member(archive, chain))
         return named;
     chain = {};
     return archive_choose_member(archive, false, excluded);
@@ -135,6 +144,21 @@ Result<ObtainedFile> descend(std::string_view category, const ObtainedFile& file
 
 } // namespace
 
+std::size_t archive_outer_size(std::string_view name, PathResolver resolve) {
+    const std::size_t first_bar = name.find('|');
+    if (first_bar == std::string_view::npos)
+        return name.size();
+    std::error_code ignored;
+    if (std::filesystem::is_regular_file(resolve(name), ignored))
+        return name.size();
+    for (std::size_t bar = first_bar; bar != std::string_view::npos;
+         bar = name.find('|', bar + 1)) {
+        if (archive_recognised(resolve(name.substr(0, bar))))
+            return bar;
+    }
+    return first_bar;
+}
+
 std::vector<ArchiveMember> archive_list_members(const ArchiveFile& archive,
                                                 ArchivePatterns excluded) {
     std::vector<ArchiveMember> members;
@@ -149,9 +173,10 @@ std::vector<ArchiveMember> archive_list_members(const ArchiveFile& archive,
 }
 
 Result<ObtainedFile> archive_obtain_file(std::string_view category, std::string_view name,
-                                         ArchivePatterns excluded) {
-    const std::string_view outermost = take_name(name);
-    return descend(category, {std::string(outermost), path_resolve(outermost)}, name, excluded, 0);
+                                         ArchivePatterns excluded, PathResolver resolve) {
+    const std::string_view outermost = name.substr(0, archive_outer_size(name, resolve));
+    const std::string_view chain = name.substr(std::min(outermost.size() + 1, name.size()));
+    return descend(category, {std::string(outermost), resolve(outermost)}, chain, excluded, 0);
 }
 
 } // namespace kesh

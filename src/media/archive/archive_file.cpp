@@ -21,7 +21,7 @@ namespace {
 
 // The first that fits is taken. A split file starts as the whole does, so it comes before the
 // signatures; the other extensions come after them.
-constexpr std::array<ArchiveFormatInfo, 10> archive_formats{{
+constexpr std::array<ArchiveFormatInfo, 11> archive_formats{{
     {"Split", "001", "", &archive_reader_split},
     {"7z", "7z", "7z\xBC\xAF\x27\x1C", &archive_reader_7z},
     {"Zip", "zip", "PK\x03\x04", &archive_reader_zip},
@@ -29,6 +29,12 @@ constexpr std::array<ArchiveFormatInfo, 10> archive_formats{{
     {"Rar", "rar", "Rar!\x1A\x07", &archive_reader_rar},
     {"GZip", "gz gzip tgz", "\x1F\x8B\x08", &archive_reader_gzip},
     {"BZip2", "bz2 bzip2 tbz2 tbz", "BZh", &archive_reader_bzip2},
+    {"XZ",
+     "xz txz",
+     {"\xFD"
+      "7zXZ",
+      6},
+     &archive_reader_xz},
     {"Tar", "tar", "", &archive_reader_tar},
     {"Lzh", "lzh lha", "", &archive_reader_lzh},
     {"Lzma", "lzma", "", &archive_reader_lzma},
@@ -42,24 +48,39 @@ std::vector<std::string_view> extensions_of(const ArchiveFormatInfo& format) {
     return text_split(format.extensions, ' ');
 }
 
-const ArchiveFormatInfo* recognise(std::string_view start, std::string_view extension) {
+// The format of the file, or an error when it can't be read.
+Result<const ArchiveFormatInfo*> recognise(const File& file) {
+    std::array<u8, longest_signature> bytes{};
+    if (const Result<std::size_t> count = file.read_at(0, bytes); !count)
+        return count.error();
+    const std::string_view start = bytes_as_text(bytes);
+    const std::string extension = path_extension(file.path().native());
     for (const ArchiveFormatInfo& format : archive_formats) {
         if (format.signature.empty() ? std::ranges::count(extensions_of(format), extension) != 0
                                      : start.starts_with(format.signature))
             return &format;
     }
-    return nullptr;
+    return static_cast<const ArchiveFormatInfo*>(nullptr);
 }
 
 // What "game.bin.bz2" or "games.tgz" was called before it was packed.
 std::string unpacked_name(std::string_view name) {
     const std::string_view file = member_file_name(name);
     const std::string extension = path_extension(file);
-    const bool holds_tar = extension == "tgz" || extension == "tbz" || extension == "tbz2";
+    const bool holds_tar =
+        extension == "tgz" || extension == "tbz" || extension == "tbz2" || extension == "txz";
     return std::string(file.substr(0, file.rfind('.'))) + (holds_tar ? ".tar" : "");
 }
 
 } // namespace
+
+bool archive_recognised(const Path& path) {
+    const Result<File> file = File::open(path, File::Mode::read);
+    if (!file)
+        return false;
+    const Result<const ArchiveFormatInfo*> format = recognise(*file);
+    return format && *format != nullptr;
+}
 
 std::string_view ArchiveFile::format_name() const {
     return format ? format->name : "";
@@ -70,12 +91,10 @@ Result<ArchiveFile> archive_file_open(const Path& path, std::string_view name) {
     const Result<File> file = File::open(path, File::Mode::read);
     if (!file)
         return file.error();
-    std::array<u8, longest_signature> start{};
-    if (const Result<std::size_t> count = file->read_at(0, start); !count)
-        return count.error();
-
-    const ArchiveFormatInfo* format =
-        recognise(bytes_as_text(start), path_extension(path.native()));
+    const Result<const ArchiveFormatInfo*> recognised = recognise(*file);
+    if (!recognised)
+        return recognised.error();
+    const ArchiveFormatInfo* format = *recognised;
     if (!format)
         return ArchiveFile{path, nullptr, {{path.string(), file->size()}}};
 

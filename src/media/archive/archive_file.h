@@ -1,4 +1,4 @@
-// One archive: 7z, ZIP, RAR, gzip, bzip2, tar, LZH, LZMA, or a file split into numbered pieces.
+// One archive: 7z, ZIP, RAR, gzip, bzip2, xz, tar, LZH, LZMA, or a file split into numbered pieces.
 #pragma once
 
 #include <limits>
@@ -33,6 +33,10 @@ struct ArchiveFile {
 
 // Recognises and lists a file. `name` is what the user knows it by, where that is not its path.
 Result<ArchiveFile> archive_file_open(const Path& path, std::string_view name = {});
+
+// Whether the file is of a kind that holds members, by its first bytes or its extension. Nothing is
+// listed.
+bool archive_recognised(const Path& path);
 
 // Writes an archive's item to an empty file. Fails unless all of it came out, with the right
 // checksum.

@@ -174,5 +174,6 @@ const ArchiveReader archive_reader_tar = reader_of_members<archive_read_support_
 const ArchiveReader archive_reader_lzh = reader_of_members<archive_read_support_format_lha>;
 const ArchiveReader archive_reader_bzip2 = reader_of_stream<archive_read_support_filter_bzip2>;
 const ArchiveReader archive_reader_lzma = reader_of_stream<archive_read_support_filter_lzma>;
+const ArchiveReader archive_reader_xz = reader_of_stream<archive_read_support_filter_xz>;
 
 } // namespace kesh

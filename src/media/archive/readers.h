@@ -19,6 +19,7 @@ extern const ArchiveReader archive_reader_tar;
 extern const ArchiveReader archive_reader_lzh;
 extern const ArchiveReader archive_reader_bzip2;
 extern const ArchiveReader archive_reader_lzma;
+extern const ArchiveReader archive_reader_xz;
 
 // stream_readers.cpp
 extern const ArchiveReader archive_reader_gzip;

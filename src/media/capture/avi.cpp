@@ -55,6 +55,7 @@ bool avi_open_file() {
     const Path path = current_path();
     Result<std::unique_ptr<AviFile>> file = AviFile::create(path, avi_format);
     if (!file) {
+        // With its cause: a missing compressor or library fails here too.
         abandon(text_format("Failed to open AVI file \"%s\".\n"
                             "It might be read-only or locked by another program.\n\n%s",
                             path.c_str(), file.error().message.c_str()));

@@ -20,6 +20,8 @@ std::string numbered_suffix(int number, std::string_view extension) {
     return text_format("_%03d.", number).append(extension);
 }
 
+// A name has no limit of its own: the paths here are whole ones, and a name that the file system
+// can't take fails with its cause.
 Result<NumberedFile> numbered_file_create(const Path& base, std::string_view extension,
                                           ByteView contents, std::string_view all_taken) {
     for (int number = 0; number <= highest_number; ++number) {

@@ -94,12 +94,16 @@ protected:
         return archive_obtain_file("rom", full(name), excluded);
     }
 
-    // The name leads to these contents, and no other temporary file is left.
-    void expect_obtains(std::string_view name, std::string_view members, const std::string& data) {
+    // The name leads to these contents, and no other temporary file is left. The members follow
+    // the first '|' unless `outer` says where the archive's own name ends.
+    void expect_obtains(std::string_view name, std::string_view members, const std::string& data,
+                        std::size_t outer = std::string_view::npos) {
         SCOPED_TRACE(name);
         const Result<ObtainedFile> file = obtain(name);
         ASSERT_TRUE(file) << file.error().message;
-        EXPECT_EQ(file->display_name, full(name.substr(0, name.find('|'))).append(members));
+        if (outer == std::string_view::npos)
+            outer = name.find('|');
+        EXPECT_EQ(file->display_name, full(name.substr(0, outer)).append(members));
         EXPECT_TRUE(file->extracted);
         EXPECT_TRUE(test::text_contents(file->path) == data);
         EXPECT_THAT(temp.files(), ElementsAre(file->path));
@@ -172,6 +176,9 @@ INSTANTIATE_TEST_SUITE_P(
                     Format{"tgz", "a.tgz", "tar czf a.tgz game.bin", "|a.tar|game.bin"},
                     Format{"lzh", "a.lzh", "jlha aq a.lzh game.bin"},
                     Format{"lzma", "game.bin.lzma", "lzma game.bin"},
+                    Format{"xz", "game.bin.xz", "xz game.bin"},
+                    Format{"tar_xz", "a.tar.xz", "tar cJf a.tar.xz game.bin", "|a.tar|game.bin"},
+                    Format{"txz", "a.txz", "tar cJf a.txz game.bin", "|a.tar|game.bin"},
                     Format{"split", "a.7z.001", "7z a -v20k a.7z game.bin", "|a.7z|game.bin",
                            false}),
     [](const auto& tested) { return tested.param.label; });
@@ -241,6 +248,27 @@ TEST_F(Archive, WhatCannotBeHadIsExplained) {
         return failure("a.zip");
     }();
     EXPECT_THAT(on_full_disk, HasSubstr("Cannot write"));
+}
+
+// Folders and files may have a '|' in their names, and a name of the recent list or a movie still
+// leads into its archive.
+TEST_F(Archive, ABarIsPartOfANameThatIsNoArchiveAndMember) {
+    directory.write("a|b/game.bin", game);
+    directory.write("a|b/c|d.bin", rom(2));
+    directory.write("a", "a plain file that the folder's name starts with");
+    run("cd 'a|b' && 7z a c.zip game.bin && 7z a 'x|y.zip' 'c|d.bin'");
+    for (const char* name : {"a|b/game.bin", "a|b/c|d.bin"}) {
+        const Result<ObtainedFile> file = obtain(name);
+        ASSERT_TRUE(file) << name << ": " << file.error().message;
+        EXPECT_EQ(file->path, full(name));
+        EXPECT_EQ(file->display_name, full(name));
+        EXPECT_FALSE(file->extracted);
+    }
+    expect_obtains("a|b/c.zip|game.bin", "|game.bin", game, 9);
+    expect_obtains("a|b/x|y.zip|c|d.bin", "|c|d.bin", rom(2), 11);
+    expect_obtains("a|b/x|y.zip", "|c|d.bin", rom(2), 11);
+
+    EXPECT_THAT(failure("none|game.bin"), HasSubstr("none"));
 }
 
 TEST_F(Archive, AMembersNameDoesNotPlaceItsFile) {

@@ -65,6 +65,32 @@ TEST_F(Avi, ACleanDumpOpensWithSoundAndKeepsItsHeight) {
     EXPECT_EQ(load_le<s32>(reinterpret_cast<const u8*>(&stored[stored.find("strf") + 16])), 224);
 }
 
+TEST_F(Avi, TheSoundHeaderCountsInBlocksAndHasTheLongFormat) {
+    ASSERT_TRUE(start(file));
+    for (int frame = 0; frame < 3; ++frame) {
+        ASSERT_TRUE(avi_write_frame(screen.frame()));
+        ASSERT_TRUE(avi_write_audio(sound));
+    }
+    avi_stop();
+
+    const std::string stored = test::text_contents(file);
+    const auto u32_at = [&](std::size_t at) {
+        return load_le<u32>(reinterpret_cast<const u8*>(&stored.at(at)));
+    };
+    const std::size_t header = stored.find("auds");
+    ASSERT_EQ(stored.substr(header - 8, 4), "strh");
+    EXPECT_EQ(u32_at(header + 16), 1) << "initial frames";
+    EXPECT_EQ(u32_at(header + 20), 4) << "scale: a block of two 16-bit samples";
+    EXPECT_EQ(u32_at(header + 24), 44100 * 4) << "rate: bytes in a second";
+    EXPECT_EQ(u32_at(header + 32), 3 * 735) << "length in blocks";
+    EXPECT_EQ(u32_at(header + 44), 4) << "sample size";
+    EXPECT_EQ(stored.substr(header + 56, 8), std::string("strf\x12\0\0\0", 8));
+    EXPECT_EQ(stored.substr(header + 64 + 16, 2), std::string(2, '\0')) << "no extra bytes";
+
+    EXPECT_EQ(test::probed(file, "sample_rate,channels,nb_frames"), "3\n44100,2,2205\n");
+    EXPECT_TRUE(test::decoded_samples(file) == joined(joined(samples, samples), samples));
+}
+
 TEST_F(Avi, AChangeOfWidthOrSoundTakesTheNextFile) {
     video_proper_aspect = avi_fit_height = avi_sound = false;
     std::filesystem::create_directory(directory / "take.1");
