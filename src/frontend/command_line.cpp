@@ -8,6 +8,7 @@
 #include "frontend/open_file.h"
 #include "frontend/open_movie.h"
 #include "frontend/script/script_windows.h"
+#include "media/archive/archive.h"
 #include "media/directories.h"
 #include "media/movie/movie.h"
 #include "media/state.h"
@@ -37,7 +38,7 @@ Status start_script(const std::string& file) {
         std::fprintf(stderr, "failed to start script \"%s\" because: %s\n", file.c_str(),
                      opened.error().message.c_str());
     } else if (const std::string found = gui_find_script_relative_file(file);
-               !file_exists(found.substr(0, found.find('|')))) {
+               !file_exists(found.substr(0, archive_outer_size(found)))) {
         // Its window only offers to create it, and there may be nobody to see that.
         return Error{text_format("There is no file \"%s\".", found.c_str())};
     }

@@ -161,6 +161,18 @@ TEST_F(ScriptWindows, ScriptsOpenScriptsAndMembersOfArchives) {
     EXPECT_TRUE(script_window_list.empty());
 }
 
+TEST_F(ScriptWindows, AFolderWithABarInItsNameHoldsScriptsAsAnyOther) {
+    directory.write("a|b/inner.lua", "print('inner')");
+    ASSERT_TRUE(choose({"Tools", "Lua Scripting", "New Lua Script Window..."}));
+    QTest::keyClicks(window().findChild<QLineEdit*>(),
+                     QString::fromStdString(directory / "a|b/new.lua"));
+    EXPECT_THAT(buttons(), ElementsAre("Browse...", "Create", "Run"));
+    window().close();
+
+    open("a|b/outer.lua", "emu.openscript('inner.lua')");
+    EXPECT_THAT(console(1), StartsWith("inner\n"));
+}
+
 TEST_F(ScriptWindows, CommandsWaitWhileAHookHoldsUpAFrame) {
     open_demo();
     open("hook.lua", "memory.register(0xFF0000, function() emu.wait() print(emu.emulating()) end)");

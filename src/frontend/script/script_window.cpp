@@ -41,7 +41,7 @@ constexpr std::array text_editors{"gnome-text-editor", "gedit", "kate", "mousepa
 int last_id = 0;
 
 std::string without_member(const std::string& name) {
-    return name.substr(0, name.find('|'));
+    return name.substr(0, archive_outer_size(name));
 }
 
 Result<ObtainedFile> obtain(std::string_view purpose, const std::string& name) {
@@ -224,7 +224,7 @@ void ScriptWindow::refresh() {
 
     const Result<ObtainedFile> file = obtain("luacheck", found);
     const bool read_only = file ? file->extracted || !QFileInfo(file->path).isWritable()
-                                : name.find('|') != std::string::npos;
+                                : without_member(name).size() < name.size();
     tempfile_release_purpose("luacheck");
     const bool is_lua = path_extension(member_file_name(file ? file->display_name : name)) == "lua";
     edit_.setEnabled(file || (is_lua && !read_only));

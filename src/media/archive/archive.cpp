@@ -156,6 +156,11 @@ std::size_t archive_outer_size(std::string_view name, PathResolver resolve) {
         if (archive_recognised(resolve(name.substr(0, bar))))
             return bar;
     }
+    // A file still to be made, such as a new movie or script, in a folder whose name has the bars.
+    const std::size_t separator = name.find_last_of("/\\");
+    if (separator != std::string_view::npos && name.rfind('|') < separator &&
+        std::filesystem::is_directory(resolve(name.substr(0, separator)), ignored))
+        return name.size();
     return first_bar;
 }
 

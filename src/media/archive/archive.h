@@ -17,7 +17,8 @@ using PathResolver = Path (*)(std::string_view name);
 
 // How much of a name is that of the file itself, before "|member". A '|' is also a character of
 // names: the whole name is taken when it is a file, else the shortest part before a '|' that is an
-// archive, else the part before the first '|', so that a missing archive is named as it was.
+// archive, else the whole name when it is a new file of a folder that holds every '|', else the
+// part before the first '|', so that a missing archive is named as it was.
 std::size_t archive_outer_size(std::string_view name, PathResolver resolve = path_resolve);
 
 // Extensions of members that are not offered, in lower case and without the dot. One that ends in

@@ -7,6 +7,7 @@
 #include "machine/cartridge.h"
 #include "machine/frame.h"
 #include "machine/system.h"
+#include "media/archive/archive.h"
 #include "platform/frames/frame_driver.h"
 #include "platform/frames/pacing.h"
 #include "platform/video/osd.h"
@@ -172,7 +173,7 @@ int message(lua_State* lua) {
 
 std::string script_current_dir(lua_State* lua) {
     const std::string& path = script_of(lua).script_path;
-    return std::string(path_directory(path.substr(0, path.find('|'))));
+    return std::string(path_directory(path.substr(0, archive_outer_size(path))));
 }
 
 int open_script(lua_State* lua) {
@@ -200,7 +201,7 @@ int load_rom(lua_State* lua) {
 
     // Only a file that is there, and is no game, leaves none running.
     const bool invalid = !loaded.error().message.empty() && !system_mode &&
-                         (!name || file_exists(name->substr(0, name->find('|'))));
+                         (!name || file_exists(name->substr(0, archive_outer_size(*name))));
     script_raise(lua, text_format("Failed to load ROM \"%s\": %s", name.value_or("").c_str(),
                                   invalid ? "invalid or unsupported" : "cancelled or not found"));
 }

@@ -269,6 +269,10 @@ TEST_F(Archive, ABarIsPartOfANameThatIsNoArchiveAndMember) {
     expect_obtains("a|b/x|y.zip", "|c|d.bin", rom(2), 11);
 
     EXPECT_THAT(failure("none|game.bin"), HasSubstr("none"));
+
+    // A file still to be made in that folder is named whole, but not one of a folder that isn't.
+    EXPECT_EQ(archive_outer_size(full("a|b/new.kmv")), full("a|b/new.kmv").size());
+    EXPECT_EQ(archive_outer_size(full("a|c/new.kmv")), full("a").size());
 }
 
 TEST_F(Archive, AMembersNameDoesNotPlaceItsFile) {
