@@ -146,6 +146,11 @@ Status splice_finish() {
 void splice_recover() {
     if (splice_frame == 0)
         return;
+    // Without its movie there is neither a session to go on with nor a backup to restore.
+    if (splice_movie.empty()) {
+        end_session();
+        return;
+    }
     const std::string question = text_format(
         "Incomplete splice session detected for %s.\n"
         "\t\t\t\t\t\t Do you wish to continue this session?\n"
