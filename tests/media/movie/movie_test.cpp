@@ -248,6 +248,7 @@ TEST_F(Movie, ADamagedFileLeavesTheOpenOneRecording) {
     EXPECT_THAT(error_of(movie_play({.path = "run.kmv", .state_path = movie_path})),
                 HasSubstr("not a save state"));
     EXPECT_EQ(error_of(movie_record({.path = "none/run.kmv"})), "Invalid path: none/");
+    EXPECT_EQ(error_of(movie_record({.path = ""})), "Invalid path: ");
 
     press("l");
     EXPECT_EQ(track(), "udl");
