@@ -83,6 +83,8 @@ Status splice_begin(u32 frame) {
         return Error{"A splice needs an open movie whose file can be written."};
     if (splice_frame != 0)
         return Error{"Another splice has not been finished."};
+    // Frame 0 would put aside the header's last bytes with the input, back the movie up, and then
+    // leave no session to finish.
     if (frame == 0)
         return Error{"Frames are counted from 1."};
 
