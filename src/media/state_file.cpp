@@ -85,7 +85,8 @@ Result<StateFile> read_state_file(const Path& path) {
         return data.error();
     const Result<StateImageInfo> image = state_check_image(*data);
     if (!image)
-        return load_failure(path, is_of_other_machine(*data) ? Error{other_machine} : image.error());
+        return load_failure(path,
+                            is_of_other_machine(*data) ? Error{other_machine} : image.error());
     StateFile file{std::move(*data), *image};
     if (!is_of_running_machine(file))
         return load_failure(path, {other_machine});
