@@ -59,10 +59,16 @@ constexpr std::pair<std::string_view, FileType> extensions[] = {
     {"bin", FileType::rom},
 };
 
-// "qst", or "qs" and the number of a slot.
+// "qst", or "qs" and the number of a slot. Only the "qs" may be in capitals.
 bool is_state_extension(std::string_view extension) {
-    return extension.size() >= 3 && extension.starts_with("qs") &&
+    return extension.size() >= 3 && text_lower(extension.substr(0, 2)) == "qs" &&
            std::string_view("t-0123456789").find(extension[2]) != std::string_view::npos;
+}
+
+std::string_view extension_of(std::string_view name) {
+    const std::string_view file = path_file_name(name);
+    const std::size_t dot = file.rfind('.');
+    return dot == std::string_view::npos ? "" : file.substr(dot + 1);
 }
 
 // A file that Kesh has no use for is ignored, as is a state or battery RAM without a game.
@@ -151,8 +157,9 @@ FileType gui_file_type_of(std::string_view extension, const Path& path) {
             start.substr(signature.offset).starts_with(signature.bytes))
             return signature.type;
     }
+    const std::string lower = text_lower(extension);
     for (const auto& [known, type] : extensions) {
-        if (extension == known)
+        if (lower == known)
             return type;
     }
     if (is_state_extension(extension))
@@ -165,7 +172,7 @@ Status gui_open_file_by_type(std::string_view name) {
         archive_obtain_file(drop_category, program_file_name(name), archive_extensions_drop);
     if (!file)
         return file.error();
-    const std::string extension = path_extension(member_file_name(file->display_name));
+    const std::string_view extension = extension_of(member_file_name(file->display_name));
     Status opened = open_as(gui_file_type_of(extension, file->path), *file);
     tempfile_release_purpose(drop_category);
     return opened;

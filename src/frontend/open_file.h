@@ -22,7 +22,7 @@ enum class FileType {
     config,
 };
 
-// By how the file begins, or else by its extension, which is in lower case and without the dot.
+// By how the file begins, or else by its extension, as the name has it, without the dot.
 FileType gui_file_type_of(std::string_view extension, const Path& path);
 // Does with a file, or with a member of an archive, what its type calls for.
 Status gui_open_file_by_type(std::string_view name);

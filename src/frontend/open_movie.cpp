@@ -93,7 +93,7 @@ Status gui_choose_and_play_movie(MovieQuestions questions) {
     media_report(movie_write_header());
     const std::optional<MoviePlayRequest> request = gui_play_movie_dialog();
     if (!request)
-        return {};
+        return Error{};
     if (!segacd_movie_confirmed(MovieUse::playing, questions))
         return Error{};
     if (request->state_path.empty())

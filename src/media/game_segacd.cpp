@@ -146,8 +146,6 @@ void capture_movie_options(MovieOptions& options) {
     if (!system_segacd_started())
         return;
     options.tracks_played = cdd_tracks_used;
-    options.ram_cart_size =
-        segacd_ram_cart().empty() ? MovieOptions::no_ram_cart : segacd_ram_cart_size;
 }
 
 // The movie's cartridge is plugged as it was, and the tracks that it plays are decoded ahead.

@@ -33,30 +33,47 @@ struct StateFile {
     }
 };
 
-// Whether the file ends as it would after an image of that size. The trailer may be cut short,
-// unless `whole` is set.
-bool trailer_fits(const StateFile& file, std::size_t image_size, bool whole) {
-    if (file.data.size() <= image_size)
-        return file.data.size() == image_size && !whole;
-    const u8 kind = file.data[image_size];
-    const u64 found = file.data.size() - image_size - 1;
-    const u64 expected = u64{file.image.frame_count} * movie_frame_size;
+// Whether the file ends as it would after an image of that size, at that frame. The trailer may
+// be cut short, unless `whole` is set.
+bool trailer_fits(ByteView data, u32 frame_count, std::size_t image_size, bool whole) {
+    if (data.size() <= image_size)
+        return data.size() == image_size && !whole;
+    const u8 kind = data[image_size];
+    const u64 found = data.size() - image_size - 1;
+    const u64 expected = u64{frame_count} * movie_frame_size;
     if (found == 0)
         return kind == trailer_without_input || kind == trailer_with_input;
     return kind == trailer_with_input && (whole ? found == expected : found <= expected);
 }
 
 // A state doesn't name its machine; only the place of its trailer tells.
-bool is_of_running_machine(const StateFile& file) {
-    if (trailer_fits(file, file.image.size, true))
-        return true;
-    const auto fits_exactly = [&](const GameSystem* other) {
-        return trailer_fits(
-            file, file.image.genesis_size + other->state_block.size(file.image.version), true);
-    };
-    return trailer_fits(file, file.image.size, false) &&
-           std::ranges::none_of(game_systems(), fits_exactly);
+bool fits_machine(ByteView data, const StateGenesisInfo& genesis, const GameSystem& system) {
+    return trailer_fits(data, genesis.frame_count,
+                        genesis.size + system.state_block.size(genesis.version), true);
 }
+
+bool is_of_running_machine(const StateFile& file) {
+    if (trailer_fits(file.data, file.image.frame_count, file.image.size, true))
+        return true;
+    const StateGenesisInfo genesis{.version = file.image.version,
+                                   .size = file.image.genesis_size,
+                                   .frame_count = file.image.frame_count};
+    return trailer_fits(file.data, file.image.frame_count, file.image.size, false) &&
+           std::ranges::none_of(game_systems(), [&](const GameSystem* other) {
+               return fits_machine(file.data, genesis, *other);
+           });
+}
+
+// An add-on's block that fails its check may be another machine's, whichever machine runs.
+bool is_of_other_machine(ByteView data) {
+    const Result<StateGenesisInfo> genesis = state_check_genesis(data);
+    return genesis && game_system() &&
+           std::ranges::any_of(game_systems(), [&](const GameSystem* other) {
+               return other != game_system() && fits_machine(data, *genesis, *other);
+           });
+}
+
+constexpr const char* other_machine = "The state is of another kind of machine, or is damaged.";
 
 Error load_failure(const Path& path, const Error& cause) {
     return {text_format("Cannot load \"%s\": %s", path.c_str(), cause.message.c_str())};
@@ -68,10 +85,11 @@ Result<StateFile> read_state_file(const Path& path) {
         return data.error();
     const Result<StateImageInfo> image = state_check_image(*data);
     if (!image)
-        return load_failure(path, image.error());
+        return load_failure(path,
+                            is_of_other_machine(*data) ? Error{other_machine} : image.error());
     StateFile file{std::move(*data), *image};
     if (!is_of_running_machine(file))
-        return load_failure(path, {"The state is of another kind of machine, or is damaged."});
+        return load_failure(path, {other_machine});
     return file;
 }
 

@@ -42,6 +42,16 @@ TEST_F(Game32x, OpensResetsAndKeepsItsStatesApart) {
     test::require(state_load(folder / "32x.qst"));
     EXPECT_TRUE(sys32x_regs.adapter_enabled);
 
+    // The Genesis block, and a Sega CD block that the 32X can't read, and an empty trailer.
+    Bytes segacd = test::contents(folder / "32x.qst");
+    segacd.resize(213888);
+    segacd.resize(213888 + 998720 + 1, 0xFF);
+    segacd.back() = 0;
+    const Status refused = state_load(folder.write("segacd.qst", segacd));
+    ASSERT_FALSE(refused);
+    EXPECT_NE(refused.error().message.find("of another kind of machine"), std::string::npos)
+        << refused.error().message;
+
     // The Genesis must find nothing of the adapter.
     folder.open_game("Other.bin", test::idle_rom());
     EXPECT_EQ(bus_main_read_word(0xA130EC), 0);

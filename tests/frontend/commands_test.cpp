@@ -96,9 +96,10 @@ TEST_F(Commanding, ChoosesTheTracksThatTheMovieHas) {
         {previous_track, "Recording player 1."},
         {previous_track, "Recording all players."},
         {toggle_track_1, "Recording player 1 ended"},
-        {toggle_track_3, "Recording player 3 ended"},
+        {toggle_track_3, "Recording player 3 started"},
     });
-    EXPECT_EQ(movie_record_players, 2);
+    EXPECT_EQ(movie_record_players, 6);
+    expect_announcements({{toggle_track_3, "Recording player 3 ended"}});
 
     ASSERT_TRUE(movie_record({.path = "three.kmv", .three_players = true}));
     expect_announcements(
@@ -355,7 +356,10 @@ TEST_F(Commanding, TellsFilesApartByContentsAndThenByName) {
         {"lua", "?ST\x40\xE0", FileType::state},
         {"cfg", "\x1BLua", FileType::script},
         {"qs-1", "", FileType::state},
+        {"QSt", "", FileType::state},
+        {"QST", "", FileType::unknown},
         {"qsx", "", FileType::unknown},
+        {"WCH", "", FileType::watch_list},
         {"watch", std::string(2048, 'x'), FileType::watch_list},
         {"32x", "", FileType::rom},
         {"dat", std::string(1023, 'x'), FileType::unknown},

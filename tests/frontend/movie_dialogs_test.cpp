@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <gmock/gmock.h>
@@ -14,6 +15,7 @@
 #include "demo/demo_ram.h"
 #include "frontend/application_test.h"
 #include "frontend/main_window.h"
+#include "frontend/open_movie.h"
 #include "host/host.h"
 #include "machine/frame.h"
 #include "media/movie/movie.h"
@@ -182,6 +184,36 @@ TEST_F(MovieDialogs, ARecordingFromNowEndsWhenItsStateIsNotGivenAFile) {
     EXPECT_EQ(video_frame_count, 0U);
 }
 
+TEST_F(MovieDialogs, RecordNewMovieComesBackAfterAPathThatCannotBeMade) {
+    open_demo();
+    std::vector<std::string> shown;
+    test::on_next_dialog([&shown](QWidget& dialog) {
+        for (QLineEdit* const field : dialog.findChildren<QLineEdit*>()) {
+            if (field->text().endsWith(".kmv"))
+                field->clear();
+        }
+        QPushButton* const ok = dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+        if (!ok->isEnabled()) {
+            ADD_FAILURE() << "OK is greyed";
+            dialog.close();
+            return;
+        }
+        test::on_next_dialog([&shown](QWidget& box) {
+            const auto* const message = qobject_cast<QMessageBox*>(&box);
+            shown.push_back(message ? message->text().toStdString() : "no box");
+            test::on_next_dialog([&shown](QWidget& again) {
+                shown.push_back(again.windowTitle().toStdString());
+                again.close();
+            });
+            box.close();
+        });
+        ok->click();
+    });
+    run(CommandId::record_movie);
+    EXPECT_THAT(shown, testing::ElementsAre("Invalid path: ", "Record New Movie"));
+    EXPECT_FALSE(movie_main.is_open());
+}
+
 TEST_F(MovieDialogs, PlayMovieTellsWhatAMovieHoldsAndWhetherItCanStart) {
     open_demo();
     advance(3);
@@ -258,6 +290,12 @@ TEST_F(MovieDialogs, PlayMovieTellsWhatAMovieHoldsAndWhetherItCanStart) {
         run(CommandId::play_movie);
     }
     EXPECT_FALSE(movie_main.is_open());
+
+    // A script sees the cancelled dialog as an error without a message of its own.
+    test::on_next_dialog([](QWidget& dialog) { dialog.close(); });
+    const Status cancelled = gui_choose_and_play_movie(MovieQuestions::skipped);
+    ASSERT_FALSE(cancelled);
+    EXPECT_EQ(cancelled.error().message, "");
 }
 
 } // namespace

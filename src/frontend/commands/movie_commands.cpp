@@ -49,14 +49,15 @@ u8 movie_tracks() {
     return movie_main.three_players ? movie_all_players : movie_all_players >> 1;
 }
 
+// Player 3 too, for a movie of three players that may be opened next.
 void record_all_tracks() {
-    movie_record_players = movie_tracks();
+    movie_record_players = movie_all_players;
     osd_show_message("Recording all tracks");
 }
 
 void flip_track(int player) {
     const int track = 1 << (player - 1);
-    movie_record_players = (movie_record_players ^ track) & movie_tracks();
+    movie_record_players ^= track;
     osd_show_message(text_format("Recording player %d %sed", player,
                                  movie_record_players & track ? "start" : "end"));
 }

@@ -79,6 +79,7 @@ Commands state_commands() {
         {next_slot, [] { step_slot(1); }},
         {{select_slot_first, select_slot_last},
          [](int key) { gui_select_state_slot(slot_of_key(key)); }},
+        // Like a quick load, a slot's would take the machine where the other player's can't follow.
         {{load_slot_first, load_slot_last},
          [](int key) { return load_slot(slot_of_key(key)); },
          needs_game | refused_in_netplay},

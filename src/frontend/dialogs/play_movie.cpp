@@ -55,6 +55,8 @@ public:
         return MoviePlayRequest{.path = pending_movie_->path,
                                 .read_only = read_only_->isChecked(),
                                 .clear_sram = clear_sram_->isChecked(),
+                                // From a reset, a movie that needs a state could only go out of
+                                // step, so it starts from the state whichever start is chosen.
                                 .state_path = needs_state() ? state_path() : Path(),
                                 .resume_recording = resume_chosen_};
     }

@@ -42,7 +42,7 @@ public:
         pads->addRow(three_players_);
         layout->addWidget(from_now_);
         layout->addStretch();
-        layout->addWidget(buttons_ = make_buttons());
+        layout->addWidget(make_buttons());
 
         connect(path_, &QLineEdit::textChanged, [this] { check_path(); });
         path_->setText(proposed_movie_name());
@@ -67,7 +67,6 @@ private:
             notice_->warn("Warning: File already exists");
         else
             notice_->clear();
-        buttons_->button(QDialogButtonBox::Ok)->setEnabled(!path.empty());
     }
 
     QLineEdit* path_ = new QLineEdit;
@@ -75,7 +74,6 @@ private:
     QLineEdit* note_ = new QLineEdit;
     QCheckBox* three_players_ = new QCheckBox("Record 3 players (3 buttons only)");
     QCheckBox* from_now_ = new QCheckBox("Record from now and make a savestate");
-    QDialogButtonBox* buttons_;
 };
 
 } // namespace

@@ -23,6 +23,7 @@ constexpr int ram_cart_shift = 4;
 constexpr int ram_cart_mask = 7;
 constexpr int ram_cart_bias = 2;
 constexpr int largest_ram_cart = 3;
+constexpr u8 spare_bit = 0x80;
 
 struct StoredHeader {
     std::array<u8, 16> signature{};
@@ -58,6 +59,7 @@ MovieOptions unpack_options(ByteView stored) {
     const int size = (bytes.back() >> ram_cart_shift & ram_cart_mask) - ram_cart_bias;
     if (size >= MovieOptions::no_ram_cart && size <= largest_ram_cart)
         options.ram_cart_size = size;
+    options.spare_bit = (bytes.back() & spare_bit) != 0;
     return options;
 }
 
@@ -67,6 +69,8 @@ void pack_options(const MovieOptions& options, std::span<u8> stored) {
         bytes[track / 8] |= options.tracks_played[track] << track % 8;
     if (options.ram_cart_size)
         bytes.back() |= (*options.ram_cart_size + ram_cart_bias) << ram_cart_shift;
+    if (options.spare_bit)
+        bytes.back() |= spare_bit;
     std::copy_n(bytes.begin(), stored.size(), stored.begin());
 }
 

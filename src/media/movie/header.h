@@ -8,6 +8,7 @@
 //
 // Bit k of the option bytes, counted from bit 0 of the first, is set when the disc's track k was
 // played. Bits 100 to 102 are a number: 0 unknown, 1 no RAM cartridge, 2 to 5 one of 8 to 64 KB.
+// Bit 103 means nothing, and is kept as it was found.
 #pragma once
 
 #include <array>
@@ -30,6 +31,7 @@ struct MovieOptions {
 
     std::bitset<100> tracks_played;   // from the disc's first track
     std::optional<int> ram_cart_size; // `no_ram_cart`, or 0 to 3 for 8 KB shifted left by it
+    bool spare_bit = false;
 
     bool operator==(const MovieOptions&) const = default;
 };

@@ -13,6 +13,7 @@
 #include "media/media_hooks.h"
 #include "media/recent_list.h"
 #include "media/report.h"
+#include "segacd/memory.h"
 
 namespace kesh {
 
@@ -37,6 +38,11 @@ Error load_failure(std::string_view name, const Error& error) {
         cause.pop_back();
     return {text_format("ERROR: File \"%s\" failed to load because: %s.", std::string(name).c_str(),
                         cause.c_str())};
+}
+
+// The RAM cartridge is a setting of its own, so a movie of any machine tells what it was.
+int ram_cart_option() {
+    return segacd_ram_cart().empty() ? MovieOptions::no_ram_cart : segacd_ram_cart_size;
 }
 
 Status complete_file() {
@@ -108,6 +114,7 @@ Status movie_write_header() {
     for (int port = 0; port < 2; ++port)
         open_movie.controller_types[port] = io_pad(port).six_button() ? 6 : 3;
     open_movie.pal = system_pal;
+    open_movie.options.ram_cart_size = ram_cart_option();
     for (const GameSystem* system : game_systems())
         system->capture_movie_options(open_movie.options);
     return open_movie.file->write_header(open_movie);

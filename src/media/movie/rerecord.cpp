@@ -87,20 +87,30 @@ Status rewrite_file(u32 frame, ByteView input, u32 length) {
     return file.cut(length);
 }
 
+// The load is counted first, so that the backup holds its rerecord too.
+Status back_up_counted() {
+    if (!movie_auto_backup)
+        return {};
+    if (Status written = movie_write_header(); !written)
+        return written;
+    return movie_write_backup();
+}
+
 Result<MovieReaction> record_from(u32 frame, ByteView input, bool count_rerecord) {
     if (!input.empty() && !covers(input, frame))
         return Error{"The movie's input in the state is cut short."};
     if (Status reachable = open_movie.file->can_write(input.empty() ? frame : 0); !reachable)
         return reachable.error();
     const bool resumes = open_movie.status != MovieStatus::recording || frame >= open_movie.length;
-    if (Status backed_up = resumes ? movie_write_backup() : Status(); !backed_up)
-        return backed_up.error();
-
     const u32 length = length_after_rerecord(frame);
     const u32 rerecords = open_movie.rerecord_count;
     open_movie.rerecord_count += count_rerecord;
-    if (Status written = rewrite_file(frame, input, length); !written) {
+    Status written = resumes ? back_up_counted() : Status();
+    if (written)
+        written = rewrite_file(frame, input, length);
+    if (!written) {
         open_movie.rerecord_count = rerecords;
+        static_cast<void>(movie_write_header());
         return written.error();
     }
 

@@ -83,6 +83,8 @@ Status splice_begin(u32 frame) {
         return Error{"A splice needs an open movie whose file can be written."};
     if (splice_frame != 0)
         return Error{"Another splice has not been finished."};
+    // Frame 0 would put aside the header's last bytes with the input, back the movie up, and then
+    // leave no session to finish.
     if (frame == 0)
         return Error{"Frames are counted from 1."};
 
@@ -146,6 +148,11 @@ Status splice_finish() {
 void splice_recover() {
     if (splice_frame == 0)
         return;
+    // Without its movie there is neither a session to go on with nor a backup to restore.
+    if (splice_movie.empty()) {
+        end_session();
+        return;
+    }
     const std::string question = text_format(
         "Incomplete splice session detected for %s.\n"
         "\t\t\t\t\t\t Do you wish to continue this session?\n"

@@ -16,8 +16,9 @@ inline std::string splice_temp_file; // "TempFile"
 // Puts aside the open movie's input from `frame` on, counted from 1, and backs the movie up.
 Status splice_begin(u32 frame);
 
-// Appends that input and plays on. It needs the same movie, open and writable; after an error the
-// session is still pending.
+// Appends that input and plays on. It needs the same movie, open and writable: another movie would
+// take input that isn't its own, and one made read-only is the user's to keep as it is. After an
+// error the session is still pending.
 Status splice_finish();
 
 // Once the settings have been read: if they hold a session, asks whether to go on with it, and

@@ -191,7 +191,8 @@ Status movie_record(const MovieRecordRequest& request) {
     if (!system_mode)
         return no_game();
     const Path path = program_path(request.path);
-    if (request.path.find('|') != std::string::npos || !file_exists(path.parent_path() / "."))
+    if (request.path.empty() || request.path.find('|') != std::string::npos ||
+        !file_exists(path.parent_path() / "."))
         return Error{"Invalid path: " + std::string(path_directory(request.path))};
 
     // First, since it gives the user's pads back, and the start state holds their types.

@@ -2,6 +2,7 @@
 #include "machine/cartridge.h"
 #include "media/capture/avi.h"
 #include "media/media_test.h"
+#include "segacd/memory.h"
 
 namespace kesh::test {
 namespace {
@@ -32,6 +33,23 @@ TEST_F(Movie, TwoPlayersAreStoredAndPlayedBitForBit) {
     EXPECT_EQ(folder.last_message(), "Playing from reset. 1 frames. 0 rerecords. 0 min 0.02 s");
     run_movie_frames(1);
     EXPECT_EQ(held(), recorded);
+}
+
+// The RAM cartridge's option is 1 for none, else its size byte + 2, in bits 4-6 of the last option
+// byte, whatever machine runs. The other bits of that byte stay as the file has them.
+TEST_F(Movie, TheRamCartridgeIsToldWhateverMachineRuns) {
+    constexpr std::size_t last_option = 24 + 1 + 12; // behind an empty note and its NUL
+    Override<int> cart(segacd_ram_cart_size, segacd_no_ram_cart);
+    make_movie("u");
+    EXPECT_EQ(contents(movie_path)[last_option], 0x10);
+
+    Bytes file = contents(movie_path);
+    file[last_option] = 0xAA;
+    folder.write("run.kmv", file);
+    segacd_ram_cart_size = 2; // 32 KB
+    require(movie_play({.path = "run.kmv", .read_only = false}));
+    movie_close();
+    EXPECT_EQ(contents(movie_path)[last_option], 0x80 | 4 << 4 | 0x0A);
 }
 
 TEST_F(Movie, ThreePlayersBringTheirAdapterAndGiveTheUsersPadsBack) {
@@ -230,6 +248,7 @@ TEST_F(Movie, ADamagedFileLeavesTheOpenOneRecording) {
     EXPECT_THAT(error_of(movie_play({.path = "run.kmv", .state_path = movie_path})),
                 HasSubstr("not a save state"));
     EXPECT_EQ(error_of(movie_record({.path = "none/run.kmv"})), "Invalid path: none/");
+    EXPECT_EQ(error_of(movie_record({.path = ""})), "Invalid path: ");
 
     press("l");
     EXPECT_EQ(track(), "udl");

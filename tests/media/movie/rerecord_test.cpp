@@ -94,6 +94,7 @@ TEST_F(Rerecord, ATrackThatIsNotRecordedOutlastsTheLoad) {
 
 TEST_F(Rerecord, ResumingFromAStateBacksTheMovieUpFirst) {
     const Override backup(movie_auto_backup, true);
+    movie_set_rerecord_count(7);
     state_slot = 5;
     require(movie_play({.path = "run.kmv",
                         .read_only = false,
@@ -102,6 +103,9 @@ TEST_F(Rerecord, ResumingFromAStateBacksTheMovieUpFirst) {
     EXPECT_EQ(folder.last_message(), "Resuming recording from savestate. Frame 2.");
     EXPECT_EQ(track(), "ud");
     EXPECT_EQ(track(0, "run.bak.kmv"), "udlr");
+    // The load is counted before the backup is made.
+    EXPECT_EQ(movie_read_header("run.bak.kmv")->rerecord_count, 8);
+    EXPECT_EQ(movie_main.rerecord_count, 8);
     // The user is shown where the backup went.
     EXPECT_THAT(folder.messages, testing::Contains((folder / "run.bak.kmv").native()));
     EXPECT_EQ(*state_probe_frame(folder / "Demo - run.qs5"), 2);

@@ -80,6 +80,14 @@ TEST_F(Splice, TheBackupOutlivesAFailedRestore) {
     EXPECT_EQ(track(0, "run.spl.kmv"), "uuddl");
 }
 
+TEST_F(Splice, ASessionWithoutAMovieEndsUnasked) {
+    splice_movie.clear();
+    recover({});
+    EXPECT_THAT(boxes(), IsEmpty());
+    EXPECT_EQ(splice_frame, 0);
+    EXPECT_EQ(track(), "ur");
+}
+
 TEST_F(Splice, SettingsCannotAimItAtOtherFiles) {
     splice_temp_file = folder.write("diary.txt", "dear");
     EXPECT_THAT(error_of(splice_finish()), HasSubstr("Error opening temporary file"));
