@@ -6,6 +6,7 @@
 #include "frontend/dialogs/movie_controls.h"
 #include "frontend/dialogs/movie_summary.h"
 #include "host/host.h"
+#include "media/archive/archive.h"
 #include "media/directories.h"
 #include "media/state.h"
 #include "media/state_image.h"
@@ -21,7 +22,8 @@ QString dropped_file(const QDropEvent& event) {
 // The file dialog opens at what the field names.
 std::optional<Path> browse(FileRequest (*request)(std::string, std::string), const char* title,
                            const QLineEdit& field) {
-    const std::string name = field.text().section('|', 0, 0).toStdString();
+    std::string name = field.text().toStdString();
+    name.resize(archive_outer_size(name, program_path));
     return host().dialogs.ask_open_file(request(title, name.empty() ? Path() : program_path(name)));
 }
 

@@ -6,6 +6,7 @@
 #include "base/text.h"
 #include "machine/controllers.h"
 #include "machine/frame.h"
+#include "media/archive/archive.h"
 #include "media/directories.h"
 #include "media/game.h"
 #include "media/game_system.h"
@@ -191,7 +192,9 @@ Status movie_record(const MovieRecordRequest& request) {
     if (!system_mode)
         return no_game();
     const Path path = program_path(request.path);
-    if (request.path.empty() || request.path.find('|') != std::string::npos ||
+    // A movie can't be recorded into an archive, but it can into a folder named with a '|'.
+    if (request.path.empty() ||
+        archive_outer_size(request.path, program_path) < request.path.size() ||
         !file_exists(path.parent_path() / "."))
         return Error{"Invalid path: " + std::string(path_directory(request.path))};
 

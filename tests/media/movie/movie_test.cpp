@@ -229,6 +229,11 @@ TEST_F(Movie, AProtectedFileOrAMemberOfAnArchiveOnlyPlays) {
     }
     EXPECT_EQ(movie_recent_list[0], folder / "runs.tar|run.kmv");
     EXPECT_THAT(error_of(movie_record({.path = "runs.tar|run.kmv"})), HasSubstr("Invalid path"));
+
+    // A folder may have a '|' in its name.
+    std::filesystem::create_directory(folder / "a|b");
+    require(movie_record({.path = "a|b/run.kmv"}));
+    EXPECT_TRUE(file_exists(folder / "a|b/run.kmv"));
 }
 
 TEST_F(Movie, ADamagedFileLeavesTheOpenOneRecording) {
