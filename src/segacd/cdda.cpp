@@ -19,9 +19,10 @@ constexpr u32 sector_samples = cd_raw_sector_size / 4; // 16-bit stereo
 constexpr u32 least_lead = 500;
 constexpr u32 most_lead = 3500;
 
-// A sample read again and again above unity volume would grow on each pass until it overflowed, so
-// it stops at the loudest that one pass can make of a fresh one.
-constexpr s64 loudest = 0x8000 * 511 / sound_unity_volume;
+// A sample read again and again above unity volume grows on each pass until it would overflow, in
+// the ring or in the sums and filters of the output after it. It stops far beyond what the output
+// can play, where no sum can overflow yet.
+constexpr s64 loudest = 1 << 24;
 
 s32 scaled(s32& sample) {
     sample = static_cast<s32>(std::clamp<s64>(

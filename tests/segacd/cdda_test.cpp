@@ -114,8 +114,8 @@ TEST_F(Cdda, SamplesPlayedOverAndOverAtFullVolumeStayBounded) {
     std::pair<SoundAccumulator, SoundAccumulator> frame;
     for (int pass = 0; pass < 100; ++pass)
         frame = mix();
-    EXPECT_EQ(frame.first[0], 65408);
-    EXPECT_EQ(frame.second[0], -65408);
+    EXPECT_EQ(frame.first[0], 1 << 24);
+    EXPECT_EQ(frame.second[0], -(1 << 24));
     cdda_volume = sound_unity_volume;
 }
 
