@@ -49,7 +49,7 @@ private:
     static constexpr int reach = Neighbours<Pixel>::reach;
     static constexpr int wide = 320;
 
-    Pixel* row(int y) { return &pixels_[(y + reach) * pitch]; }
+    Pixel* row(int y) { return pixels_.data() + (y + reach) * pitch; }
 
     std::array<Pixel, (reach + vdp_screen_rows + reach) * pitch> pixels_{};
 };
