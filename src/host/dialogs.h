@@ -61,8 +61,6 @@ public:
     virtual std::optional<Path> ask_directory(const std::string& title, const Path& first) = 0;
     virtual std::optional<std::size_t> choose(const std::string& title,
                                               const std::vector<std::string>& items) = 0;
-    virtual std::optional<std::string> ask_text(const std::string& title, const std::string& prompt,
-                                                const std::string& initial) = 0;
 };
 
 // How many dialogs and tool windows are open. Those above count themselves.

@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
@@ -135,7 +136,7 @@ TEST_F(Desktop, OnlyKeysTypedAtTheMainWindowAreQueued) {
         QTest::keyClicks(dialog.findChild<QLineEdit*>(), "12");
         QTest::keyClick(&dialog, Qt::Key_Return);
     });
-    EXPECT_EQ(host().dialogs.ask_text("Seek", "Frame", ""), "12");
+    EXPECT_EQ(QInputDialog::getText(nullptr, "Seek", "Frame").toStdString(), "12");
     EXPECT_FALSE(host().input.take_key_press());
     EXPECT_FALSE(poll().virtual_keys['1']);
 

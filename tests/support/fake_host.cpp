@@ -124,10 +124,4 @@ std::optional<std::size_t> FakeDialogs::choose(const std::string&,
     return take(choices);
 }
 
-std::optional<std::string> FakeDialogs::ask_text(const std::string&, const std::string& prompt,
-                                                 const std::string&) {
-    messages.push_back(prompt);
-    return take(texts);
-}
-
 } // namespace kesh::test

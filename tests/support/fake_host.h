@@ -92,13 +92,10 @@ struct FakeDialogs : Dialogs {
     std::optional<Path> ask_directory(const std::string& title, const Path& first) override;
     std::optional<std::size_t> choose(const std::string& title,
                                       const std::vector<std::string>& items) override;
-    std::optional<std::string> ask_text(const std::string& title, const std::string& prompt,
-                                        const std::string& initial) override;
 
     std::deque<Answer> answers;
     std::deque<Path> files;
     std::deque<std::size_t> choices;
-    std::deque<std::string> texts;
 
     std::vector<std::string> messages; // the text of each box
     std::vector<std::string> captions; // and its caption

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
-#include <QInputDialog>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
@@ -138,17 +137,6 @@ std::optional<std::size_t> DesktopDialogs::choose(const std::string& title,
     if (run(dialog, title) != QDialog::Accepted || list.currentRow() < 0)
         return std::nullopt;
     return list.currentRow();
-}
-
-std::optional<std::string> DesktopDialogs::ask_text(const std::string& title,
-                                                    const std::string& prompt,
-                                                    const std::string& initial) {
-    QInputDialog dialog(owner());
-    dialog.setLabelText(QString::fromStdString(prompt));
-    dialog.setTextValue(QString::fromStdString(initial));
-    if (run(dialog, title) != QDialog::Accepted)
-        return std::nullopt;
-    return dialog.textValue().toStdString();
 }
 
 QWidget* DesktopDialogs::owner() const {

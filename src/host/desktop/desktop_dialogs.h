@@ -29,8 +29,6 @@ public:
     std::optional<Path> ask_directory(const std::string& title, const Path& first) override;
     std::optional<std::size_t> choose(const std::string& title,
                                       const std::vector<std::string>& items) override;
-    std::optional<std::string> ask_text(const std::string& title, const std::string& prompt,
-                                        const std::string& initial) override;
 
 private:
     QWidget* owner() const;
