@@ -87,12 +87,16 @@ Status rewrite_file(u32 frame, ByteView input, u32 length) {
     return file.cut(length);
 }
 
-// The load is counted first, so that the backup holds its rerecord too.
-Status back_up_counted() {
+// The backup copies the movie as it stands on disk, where the load's rerecord is not counted yet.
+// It is there first only where the movie is cut at the frame that it has come to before the state
+// is read, which writes the header: where that frame, or a longer track, is not its length.
+Status back_up() {
     if (!movie_auto_backup)
         return {};
-    if (Status written = movie_write_header(); !written)
-        return written;
+    if (std::max(video_frame_count, open_movie.longest_track()) != open_movie.length) {
+        if (Status written = movie_write_header(); !written)
+            return written;
+    }
     return movie_write_backup();
 }
 
@@ -105,7 +109,7 @@ Result<MovieReaction> record_from(u32 frame, ByteView input, bool count_rerecord
     const u32 length = length_after_rerecord(frame);
     const u32 rerecords = open_movie.rerecord_count;
     open_movie.rerecord_count += count_rerecord;
-    Status written = resumes ? back_up_counted() : Status();
+    Status written = resumes ? back_up() : Status();
     if (written)
         written = rewrite_file(frame, input, length);
     if (!written) {

@@ -103,12 +103,29 @@ TEST_F(Rerecord, ResumingFromAStateBacksTheMovieUpFirst) {
     EXPECT_EQ(folder.last_message(), "Resuming recording from savestate. Frame 2.");
     EXPECT_EQ(track(), "ud");
     EXPECT_EQ(track(0, "run.bak.kmv"), "udlr");
-    // The load is counted before the backup is made.
-    EXPECT_EQ(movie_read_header("run.bak.kmv")->rerecord_count, 8);
-    EXPECT_EQ(movie_main.rerecord_count, 8);
+    // The backup is the file as it stood: the load's rerecord is the movie's alone.
+    EXPECT_EQ(movie_read_header("run.bak.kmv")->rerecord_count, 7);
+    EXPECT_EQ(movie_read_header("run.kmv")->rerecord_count, 8);
     // The user is shown where the backup went.
     EXPECT_THAT(folder.messages, testing::Contains((folder / "run.bak.kmv").native()));
     EXPECT_EQ(*state_probe_frame(folder / "Demo - run.qs5"), 2);
+}
+
+TEST_F(Rerecord, AMovieThatRanPastItsEndHasItsLoadCountedBeforeTheBackup) {
+    const Override backup(movie_auto_backup, true);
+    movie_set_rerecord_count(7);
+    load(1);
+    movie_set_read_only(true);
+    load(2, {.quiet = true});
+    EXPECT_EQ(folder.last_message(), "STATE 2 LOADED : MOVIE FINISHED");
+    press("u");
+
+    // Frame 5 of a movie of 2: it is cut there first, which writes the counted header.
+    movie_set_read_only(false);
+    load(1);
+    EXPECT_EQ(folder.last_message(), "STATE 1 LOADED : RECORDING RESUMED");
+    EXPECT_EQ(movie_read_header("run.bak.kmv")->rerecord_count, 9);
+    EXPECT_EQ(movie_read_header("run.kmv")->rerecord_count, 9);
 }
 
 TEST_F(Rerecord, AFailedWriteRefusesTheLoad) {
