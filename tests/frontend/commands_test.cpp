@@ -98,12 +98,18 @@ TEST_F(Commanding, ChoosesTheTracksThatTheMovieHas) {
         {toggle_track_1, "Recording player 1 ended"},
         {toggle_track_3, "Recording player 3 started"},
     });
-    EXPECT_EQ(movie_record_players, 6);
-    expect_announcements({{toggle_track_3, "Recording player 3 ended"}});
+    // A movie of two players has no track for player 3, which every tracks command drops.
+    EXPECT_EQ(movie_record_players, 2);
+    expect_announcements({{toggle_track_3, "Recording player 3 started"}});
+    EXPECT_EQ(movie_record_players, 2);
+    expect_announcements({{all_tracks, "Recording all tracks"}});
+    EXPECT_EQ(movie_record_players, 3);
 
     ASSERT_TRUE(movie_record({.path = "three.kmv", .three_players = true}));
-    expect_announcements(
-        {{next_track, "Recording player 3."}, {next_track, "Recording all players."}});
+    expect_announcements({{toggle_track_3, "Recording player 3 started"},
+                          {toggle_track_3, "Recording player 3 ended"},
+                          {next_track, "Recording player 3."},
+                          {next_track, "Recording all players."}});
     EXPECT_EQ(movie_record_players, 7);
 }
 

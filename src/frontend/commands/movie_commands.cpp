@@ -49,17 +49,25 @@ u8 movie_tracks() {
     return movie_main.three_players ? movie_all_players : movie_all_players >> 1;
 }
 
-// Player 3 too, for a movie of three players that may be opened next.
+// After each tracks command: a movie without a third player, or none open, records no player 3.
+void keep_tracks_of_movie() {
+    if (!movie_main.three_players)
+        movie_record_players &= ~4;
+}
+
 void record_all_tracks() {
     movie_record_players = movie_all_players;
     osd_show_message("Recording all tracks");
+    keep_tracks_of_movie();
 }
 
+// The message tells the bit as flipped, before a movie of two players drops player 3 again.
 void flip_track(int player) {
     const int track = 1 << (player - 1);
     movie_record_players ^= track;
     osd_show_message(text_format("Recording player %d %sed", player,
                                  movie_record_players & track ? "start" : "end"));
+    keep_tracks_of_movie();
 }
 
 // Records one player alone, or all of them for a number that is no player's.
