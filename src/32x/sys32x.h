@@ -7,8 +7,8 @@
 
 namespace kesh {
 
-// "Main SH2 Speed" and "Slave SH2 Speed", in percent. They take effect when a game starts or is
-// reset, and when the country changes.
+// "Main SH2 Speed" and "Slave SH2 Speed", in percent. They take effect when a game starts and
+// when the country changes; a reset keeps the cycles of a line that they gave.
 inline int sh2_master_speed = 100;
 inline int sh2_slave_speed = 100;
 

@@ -39,17 +39,22 @@ u32 line_cycles(int speed) {
     return static_cast<u32>(std::clamp<double>(std::ceil(exact - 0.5), 0, sys32x_max_line_cycles));
 }
 
-void apply_region() {
-    sys32x_regs.master.line_cycles = line_cycles(sh2_master_speed);
-    sys32x_regs.slave.line_cycles = line_cycles(sh2_slave_speed);
+void show_video_standard() {
     vdp32x_regs.bitmap_mode &= ~vdp32x_mode_ntsc;
     if (!system_pal)
         vdp32x_regs.bitmap_mode |= vdp32x_mode_ntsc;
 }
 
+void apply_region() {
+    sys32x_regs.master.line_cycles = line_cycles(sh2_master_speed);
+    sys32x_regs.slave.line_cycles = line_cycles(sh2_slave_speed);
+    show_video_standard();
+}
+
 // SDRAM, the palette and most on-chip registers survive a hard reset. The master's reset takes the
 // adapter's registers with it, the slave's its own mask and the 68000's the ROM bank; the write
-// image of the VDP registers and the frame's targets stay, as only a start clears them.
+// image of the VDP registers, the frame's targets and the cycles of a line stay, as only a start
+// sets them.
 void reset_adapter() {
     for (Sh2Context* cpu : {&sh2_master, &sh2_slave}) {
         cpu->status = 0; // ends the stop at an undefined opcode, which the CPU's own reset keeps
@@ -60,9 +65,12 @@ void reset_adapter() {
     sys32x_regs.vdp_write_image = kept.vdp_write_image;
     sys32x_regs.master.target = kept.master.target;
     sys32x_regs.slave.target = kept.slave.target;
+    sys32x_regs.master.line_cycles = kept.master.line_cycles;
+    sys32x_regs.slave.line_cycles = kept.slave.line_cycles;
     sys32x_rom_bank = 0;
     vdp32x_reset();
     vdp32x_regs.control = vdp32x_control_pen;
+    show_video_standard();
     pwm_reset();
     std::copy_n(&sh2_rom_image[startup_code_in_cartridge], startup_code_size,
                 &sh2_master_bios[startup_code_in_boot_rom]);

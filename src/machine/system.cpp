@@ -100,12 +100,18 @@ void system_clear_cpu_state() {
     system_frame_reg1 = system_frame_reg12 = 0;
 }
 
+void show_video_standard() {
+    vdp_state.status = (vdp_state.status & ~vdp_status_pal) | (system_pal ? vdp_status_pal : 0);
+}
+
+// A start and a change of country set the timing, and a reset keeps it: a change of the SH-2
+// speeds made since the start waits for the next.
 void apply_timing() {
     const Timing& timing = system_pal ? pal_timing : ntsc_timing;
     system_m68k_line_cycles = timing.m68k_line_cycles;
     system_z80_line_cycles = timing.z80_line_cycles;
     vdp_state.total_lines = timing.total_lines;
-    vdp_state.status = (vdp_state.status & ~vdp_status_pal) | (system_pal ? vdp_status_pal : 0);
+    show_video_standard();
     system_profile.apply_region();
 }
 
@@ -118,7 +124,7 @@ void reset_chips() {
     ym2612_reset();
     system_screen_stale = true;
     system_profile.reset_add_on();
-    apply_timing();
+    show_video_standard();
     if (rom_auto_fix_checksum && has_cartridge())
         rom_fix_checksum();
 }
@@ -132,6 +138,7 @@ void power_on(const SystemProfile& profile, Region region) {
     sram_remove_window();
     sound_init(system_pal);
     reset_chips();
+    apply_timing();
 }
 
 } // namespace

@@ -42,6 +42,24 @@ TEST_F(System32x, SpeedsAndRegionSetTheCyclesOfAFrame) {
     EXPECT_EQ(bus_main_read_word(m68k_vdp), 0);
 }
 
+// A configuration read since the start waits for the next start or change of country.
+TEST_F(System32x, AResetKeepsTheCyclesOfALine) {
+    const Override country(system_country, system_country);
+    system_set_country(1);
+    const Override slave_speed(sh2_slave_speed, 50);
+    system_reset();
+    run_frames(1);
+    EXPECT_EQ(sh2_master.odometer, 262U * 1464);
+    EXPECT_EQ(sh2_slave.odometer, 262U * 1464);
+    EXPECT_EQ(bus_main_read_word(m68k_vdp), 0x8000);
+
+    system_set_country(2);
+    system_reset();
+    run_frames(1);
+    EXPECT_EQ(sh2_slave.odometer, 312U * 731);
+    EXPECT_EQ(bus_main_read_word(m68k_vdp), 0);
+}
+
 // Notes what the master finds at the start of each of its slices.
 struct SliceRecorder : Sh2Unmapped {
     struct Slice {
