@@ -71,7 +71,8 @@ std::string_view extension_of(std::string_view name) {
     return dot == std::string_view::npos ? "" : file.substr(dot + 1);
 }
 
-// A file that Kesh has no use for is ignored, as is a state or battery RAM without a game.
+// A file that Kesh has no use for is ignored, as is a state or battery RAM without a game, and
+// backup RAM without a Sega CD.
 Status open_as(FileType type, const ObtainedFile& file) {
     const std::string& name = file.display_name;
     const Status ignored;
@@ -81,9 +82,7 @@ Status open_as(FileType type, const ObtainedFile& file) {
     case FileType::state: return rom_loaded ? state_load(file.path) : ignored;
     case FileType::battery_ram: return rom_loaded ? sram_load_from(file.path, name) : ignored;
     case FileType::backup_ram:
-        if (!system_segacd_started())
-            return Error{text_format("\"%s\" needs a running Sega CD game.", name.c_str())};
-        return bram_load_from(file.path, name);
+        return system_segacd_started() ? bram_load_from(file.path, name) : ignored;
     case FileType::script: return gui_open_script_window(name);
     case FileType::config: return config_load(file.path, name);
     case FileType::watch_list:

@@ -25,6 +25,7 @@
 #include "segacd/cdda.h"
 #include "segacd/disc/disc.h"
 #include "segacd/disc/real_drive.h"
+#include "segacd/memory.h"
 #include "segacd/pcm.h"
 #include "segacd/system_segacd.h"
 #include "sound/mixer.h"
@@ -380,11 +381,17 @@ TEST_F(Commanding, TellsFilesApartByContentsAndThenByName) {
     ASSERT_TRUE(gui_open_file_by_type("big.SRM"));
     EXPECT_EQ(sram_buffer.back(), 'x');
 
+    // Backup RAM is the Sega CD's alone.
+    directory.write("disc.brm", std::string(0x2000, 'y'));
+    const auto backup_ram = segacd_backup_ram;
+    EXPECT_TRUE(gui_open_file_by_type("disc.brm"));
+    EXPECT_EQ(segacd_backup_ram, backup_ram);
+
     // Without a game, battery RAM and states are ignored, as is a file of no known kind.
     rom_free();
     directory.write("small.dat", std::string(500, 'x'));
     directory.write("one.qs1", "not a state");
-    for (const char* name : {"big.SRM", "small.dat", "one.qs1"}) {
+    for (const char* name : {"big.SRM", "small.dat", "one.qs1", "disc.brm"}) {
         EXPECT_TRUE(gui_open_file_by_type(name)) << name;
         EXPECT_FALSE(rom_loaded);
     }
