@@ -116,8 +116,10 @@ Status splice_begin(u32 frame) {
 Status splice_finish() {
     if (!is_open_movie(program_path(splice_movie)))
         return Error{text_format("Open \"%s\" to finish its splice.", splice_movie.c_str())};
-    if (open_movie.read_only())
-        return Error{"Turn off read-only mode to finish the splice."};
+    // Read-only mode is a way of playing, and completing is the user's own command. Only a file
+    // that can't be written refuses, and the session waits with the input that it keeps.
+    if (open_movie.access == MovieAccess::write_protected)
+        return Error{"The movie's file can't be written, so the splice can't be completed."};
     const std::optional<Path> kept = kept_input_file();
     const Result<Bytes> input = kept ? file_read(*kept) : Error{};
     if (!input)

@@ -42,24 +42,31 @@ TEST_F(Splice, AppendsTheKeptInputAndPlaysOn) {
     EXPECT_TRUE(io_pad(0).pressed(PadButton::down));
 }
 
-TEST_F(Splice, CompletesOnlyIntoItsOwnWritableMovie) {
+TEST_F(Splice, CompletesOnlyIntoItsOwnMovieWhereItCanBeWritten) {
     {
         const FullDisk full(64 + 3 * 3);
         EXPECT_THAT(error_of(splice_finish()), HasSubstr("Cannot write"));
     }
-    movie_set_read_only(true);
-    EXPECT_THAT(error_of(splice_finish()), HasSubstr("read-only"));
     movie_close();
+    write_protect(movie_path);
+    require(movie_play({.path = "run.kmv", .read_only = false}));
+    EXPECT_THAT(error_of(splice_finish()), HasSubstr("can't be written"));
+    movie_close();
+    std::filesystem::permissions(movie_path, std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add);
     EXPECT_THAT(error_of(splice_finish()), HasSubstr("run.kmv"));
     require(movie_record({.path = "other.kmv"}));
     EXPECT_THAT(error_of(splice_finish()), HasSubstr("run.kmv"));
     EXPECT_EQ(track(), "ur");
     EXPECT_EQ(track(0, "other.kmv"), "");
 
+    // Read-only mode is no obstacle.
     recover({Answer::yes});
-    require(movie_play({.path = "run.kmv", .read_only = false}));
+    require(movie_play({.path = "run.kmv", .read_only = true}));
     require(splice_finish());
+    EXPECT_EQ(folder.last_message(), "Movie successfully spliced.");
     EXPECT_EQ(track(), "urdl");
+    EXPECT_TRUE(movie_main.read_only());
 }
 
 TEST_F(Splice, AnAbandonedSessionRestoresTheMovie) {
