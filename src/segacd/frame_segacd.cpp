@@ -26,7 +26,9 @@ bool sub_running() {
 // The sub 68000's target, so many cycles before the end of its line. Only the target's growth
 // depends on the bus, so a sub 68000 that has lost its bus still finishes the line that it began
 // with it, and gets no slice when it has it back until a line begins. A target that hasn't grown
-// this frame lies before the start of the frame, where there is nothing to run.
+// this frame belongs to a sub 68000 that the main 68000 has held since the frame began: held, it
+// can't run whatever the target, and let go in the middle of a line it waits for the next line, as
+// above, instead of running to a target that wrapped below zero.
 u32 sub_target_before(u32 cycles) {
     return system_sub_target > cycles ? system_sub_target - cycles : 0;
 }
