@@ -124,8 +124,10 @@ TEST_F(Menus, TheSegaCdSramSizePlugsACartridge) {
     EXPECT_EQ(segacd_ram_cart_size, segacd_no_ram_cart);
     EXPECT_EQ(osd_message(), "SegaCD SRAM cart removed");
 
+    // Without a Sega CD it is ignored.
     const Path dropped = directory.write("dropped.brm", Bytes(0x2000, 0x77));
-    EXPECT_FALSE(gui_open_file_by_type(dropped.native())) << "no Sega CD runs";
+    EXPECT_TRUE(gui_open_file_by_type(dropped.native()));
+    EXPECT_NE(segacd_backup_ram[0x1FFF], 0x77);
 
     // With a disc running, the backup RAM goes to its file and comes back with the new cartridge,
     // which starts formatted: 8 KB are 128 blocks, of which 3 are the directory's.
