@@ -81,6 +81,27 @@ protected:
 
     static s32 start(u32 track) { return cdd_toc.start_lba(track); }
 
+    // The track that the drive plays for a PLAY command at this time.
+    static u32 play(s32 lba) {
+        const Msf time = cdimage_lba_to_msf(lba);
+        segacd_cdd_command_regs = {3,
+                                   0,
+                                   static_cast<u8>(time.minute / 10),
+                                   static_cast<u8>(time.minute % 10),
+                                   static_cast<u8>(time.second / 10),
+                                   static_cast<u8>(time.second % 10),
+                                   static_cast<u8>(time.frame / 10),
+                                   static_cast<u8>(time.frame % 10)};
+        cdd_process_command();
+        return cdd_current_track;
+    }
+
+    // An MP3 file of 128 kbit/s lasts as long as its size at 16000 bytes a second.
+    static s32 estimated_sectors(const Path& mp3) {
+        return static_cast<s32>(static_cast<float>(std::filesystem::file_size(mp3)) / 16000.0f *
+                                75.0f);
+    }
+
     // What the drive delivers into the controller's buffer at this position.
     static Bytes sector_at(s32 lba, bool data) {
         segacd_cdd_control = data ? segacd_cdd_data_track : 0;
@@ -371,27 +392,35 @@ TEST_F(Disc, AnMp3TrackPlaysTheSameBehindATagOfAnySize) {
     const Path plain =
         test::encode_mp3(at("plain.mp3"), test::sine_wave(3, 44100, 2, 441), 44100, 2);
     const Bytes audio = test::contents(plain);
-    Bytes tagged = test::id3_tag(90000); // a cover picture
-    tagged.insert(tagged.end(), audio.begin(), audio.end());
-    write("game 02.mp3", tagged);
-    EXPECT_TRUE(open(at("game.iso")).empty());
-    EXPECT_FALSE(cdimage_audio_missing);
-    ASSERT_EQ(cdd_toc.last, 2);
-    // The length is the whole file's at 16000 bytes a second, the tag counted.
-    const auto length = static_cast<s32>(static_cast<float>(tagged.size()) / 16000.0f * 75.0f);
-    EXPECT_EQ(cdimage_msf_to_lba(cdd_toc.lead_out().start), start(2) + length + 150);
-
     Result<Mp3Decoder> decoder = Mp3Decoder::create();
     ASSERT_TRUE(decoder);
     Bytes expected;
     ASSERT_TRUE(decoder->decode(audio, expected));
-    cdd_current_track = 2;
-    cdda_queue_current_track();
-    for (const s32 sector : {0, 75, 150}) {
-        const std::size_t from = static_cast<std::size_t>(sector) * 2352 + 16;
-        EXPECT_TRUE(sector_at(start(2) + sector, false) ==
-                    Bytes(expected.begin() + from, expected.begin() + from + 2352))
-            << sector;
+
+    // A cover picture, and a tag whose size runs past the end of its file.
+    Bytes damaged = test::id3_tag(50'000'000);
+    damaged.resize(10);
+    damaged.resize(3000);
+    for (const Bytes& tag : {test::id3_tag(90000), damaged}) {
+        SCOPED_TRACE(tag.size());
+        Bytes tagged = tag;
+        tagged.insert(tagged.end(), audio.begin(), audio.end());
+        write("game 02.mp3", tagged);
+        EXPECT_TRUE(open(at("game.iso")).empty());
+        EXPECT_FALSE(cdimage_audio_missing);
+        ASSERT_EQ(cdd_toc.last, 2);
+        // The length is the whole file's at 16000 bytes a second, the tag counted.
+        const auto length = static_cast<s32>(static_cast<float>(tagged.size()) / 16000.0f * 75.0f);
+        EXPECT_EQ(cdimage_msf_to_lba(cdd_toc.lead_out().start), start(2) + length + 150);
+
+        cdd_current_track = 2;
+        cdda_queue_current_track();
+        for (const s32 sector : {0, 75, 150}) {
+            const std::size_t from = static_cast<std::size_t>(sector) * 2352 + 16;
+            EXPECT_TRUE(sector_at(start(2) + sector, false) ==
+                        Bytes(expected.begin() + from, expected.begin() + from + 2352))
+                << sector;
+        }
     }
 }
 
@@ -402,14 +431,21 @@ TEST_F(Disc, ATrackThatCantPlayTakesNoOtherTracksPlace) {
     const auto length =
         static_cast<s32>(static_cast<float>(std::filesystem::file_size(mp3)) / 16000.0f * 75.0f) -
         294;
-    // By track from 2: whether its file plays.
-    const std::array<std::vector<bool>, 4> cases{{
-        {true, false, true},        // one missing between two
-        {false, true, true},        // the first missing
-        {true, true, false},        // the last missing
-        {true, false, false, true}, // two missing, one a WAV file
+    // By track from 2: whether its file plays, and where each track and the lead-out start, as so
+    // many track lengths and sectors after the first audio track's place, 2 seconds after the
+    // data. One that can't play takes a sector where the next would start, or the pause after the
+    // data.
+    struct Case {
+        std::vector<bool> plays;
+        std::vector<std::pair<s32, s32>> starts;
+    };
+    const std::array<Case, 4> cases{{
+        {{true, false, true}, {{0, 0}, {1, 0}, {1, 1}, {2, 151}}},    // one missing between two
+        {{false, true, true}, {{0, -150}, {0, 0}, {1, 0}, {2, 150}}}, // the first missing
+        {{true, true, false}, {{0, 0}, {1, 0}, {2, 150}, {2, 151}}},  // the last missing
+        {{true, false, false, true}, {{0, 0}, {1, 0}, {1, 1}, {1, 2}, {2, 152}}}, // one a WAV file
     }};
-    for (const std::vector<bool>& plays : cases) {
+    for (const auto& [plays, starts] : cases) {
         std::string sheet = "FILE game.bin BINARY\nTRACK 01 MODE1/2352\nINDEX 01 00:00:00\n";
         for (std::size_t i = 0; i < plays.size(); ++i) {
             const char* file = plays[i] ? "\"tone.mp3\" MP3"
@@ -421,21 +457,188 @@ TEST_F(Disc, ATrackThatCantPlayTakesNoOtherTracksPlace) {
         write("game.cue", sheet);
         EXPECT_EQ(open(at("game.cue")).size(),
                   static_cast<std::size_t>(std::ranges::count(plays, false)));
-        // Those that play follow the data and each other as if the others weren't there, and the
-        // drive finds each of them at its start.
-        s32 expected = data_sectors + 150;
-        for (std::size_t i = 0; i < plays.size(); ++i) {
+        ASSERT_EQ(cdd_toc.last, plays.size() + 1);
+        for (std::size_t i = 0; i < starts.size(); ++i) {
             const u32 track = static_cast<u32>(i) + 2;
-            EXPECT_LE(start(track - 1), start(track)) << "in order";
-            if (!plays[i])
-                continue;
-            EXPECT_EQ(start(track), expected) << track;
-            EXPECT_EQ(cdd_toc.track_at(start(track)), track);
-            EXPECT_EQ(cdd_toc.track_at(start(track) + length - 1), track);
-            expected += length;
+            const s32 lba = cdimage_msf_to_lba(cdd_toc.entries[track - 1].start);
+            EXPECT_EQ(lba, data_sectors + 150 + starts[i].first * length + starts[i].second)
+                << track;
+            // Each track after the one before it, where the drive finds it; those that play keep
+            // their length, and the last of them the pause after it.
+            EXPECT_GT(lba, start(track - 1)) << track;
+            if (track <= cdd_toc.last) {
+                EXPECT_EQ(cdd_toc.track_at(lba), track);
+            }
+            if (i < plays.size() && plays[i]) {
+                EXPECT_GE(cdimage_msf_to_lba(cdd_toc.entries[track].start) - lba, length) << track;
+            }
         }
-        EXPECT_EQ(cdimage_msf_to_lba(cdd_toc.lead_out().start), expected + 150);
         EXPECT_EQ(cdd_toc.track_at(data_sectors - 1), 1u) << "the data track is whole";
+    }
+}
+
+TEST_F(Disc, ShortMp3TracksStartAndPlayEachOnItsOwn) {
+    // Jingles of 2 and 1.5 seconds between two songs: the length that a sheet gives an MP3 track,
+    // 294 sectors less than its file, would leave them none.
+    write("game.bin", test::data_track(data_sectors, cd_raw_sector_size));
+    struct Song {
+        const char* name;
+        double seconds;
+        double frequency;
+    };
+    const std::array<Song, 4> songs{
+        {{"two.mp3", 6, 441}, {"three.mp3", 2, 441}, {"four.mp3", 1.5, 441}, {"five.mp3", 6, 882}}};
+    std::string sheet = "FILE game.bin BINARY\nTRACK 01 MODE1/2352\nINDEX 01 00:00:00\n";
+    std::vector<s32> lengths;
+    for (std::size_t i = 0; i < songs.size(); ++i) {
+        const Path mp3 = test::encode_mp3(
+            at(songs[i].name), test::sine_wave(songs[i].seconds, 44100, 2, songs[i].frequency),
+            44100, 2);
+        const s32 sectors = estimated_sectors(mp3);
+        // Those that are long enough keep a sheet's length, and the others their file's.
+        lengths.push_back(sectors > 294 ? sectors - 294 : sectors);
+        sheet += text_format("FILE %s MP3\nTRACK %02zu AUDIO\nINDEX 01 00:00:00\n", songs[i].name,
+                             i + 2);
+    }
+    ASSERT_GT(lengths[0], 0);
+    ASSERT_LT(lengths[1], 294);
+    write("game.cue", sheet);
+    EXPECT_TRUE(open(at("game.cue")).empty());
+    s32 expected = data_sectors + 150;
+    for (u32 track = 2; track <= 5; ++track) {
+        EXPECT_EQ(start(track), expected) << track;
+        EXPECT_EQ(play(start(track)), track);
+        expected += lengths[track - 2];
+    }
+    EXPECT_EQ(cdimage_msf_to_lba(cdd_toc.lead_out().start), expected + 150);
+
+    // Track 5 is the song of its own file.
+    EXPECT_EQ(play(start(5)), 5u);
+    cdda_queue_current_track();
+    EXPECT_NEAR(test::measured_frequency(sector_at(start(5) + 75, false), 0), 882, 30);
+}
+
+TEST_F(Disc, AFileWhoseTypeIsNotKnownPlaysNoNoise) {
+    // Placed as the BINARY file before it would place it, and heard only if it is one.
+    write("data.bin", test::data_track(data_sectors, cd_raw_sector_size));
+    const Bytes two = test::audio_track(audio_sectors, 40);
+    write("three.bin", test::audio_track(audio_sectors, 90));
+    const auto sheet = [](const std::string& file) {
+        return "FILE data.bin BINARY\nTRACK 01 MODE1/2352\nINDEX 01 00:00:00\n"
+               "FILE " +
+               file +
+               "\nTRACK 02 AUDIO\nINDEX 01 00:00:00\n"
+               "FILE three.bin BINARY\nTRACK 03 AUDIO\nINDEX 01 00:00:00\n";
+    };
+    write("two.bin", two);
+    write("game.cue", sheet("two.bin BINARY"));
+    EXPECT_TRUE(open(at("game.cue")).empty());
+    const CdToc binary = cdd_toc;
+
+    const std::array<std::tuple<std::string, const char*, bool>, 6> cases{{
+        {"two.ogg", " OGG", false},
+        {"two.flac", " FLAC", false},
+        {"two.raw", "", false},
+        {"two.mp3", "", false}, // no word, and after a BINARY file
+        {"two.wav", "", false},
+        {"two.bin", "", true},
+    }};
+    for (const auto& [name, word, plays] : cases) {
+        SCOPED_TRACE(name + word);
+        write(name, two);
+        write("game.cue", sheet("\"" + name + "\"" + word));
+        const DiscWarnings warnings = open(at("game.cue"));
+        EXPECT_EQ(cdd_toc, binary) << "every track where it was";
+        EXPECT_EQ(cdimage_audio_missing, !plays);
+        const Bytes sector = sector_at(start(2) + 10, false);
+        if (plays) {
+            EXPECT_TRUE(warnings.empty());
+            EXPECT_TRUE(sector ==
+                        Bytes(two.begin() + 10 * 2352 + 16, two.begin() + 11 * 2352 + 16));
+        } else {
+            ASSERT_EQ(warnings.size(), 1u);
+            EXPECT_EQ(warnings[0].caption, "Cue File Warning");
+            EXPECT_THAT(warnings[0].text,
+                        HasSubstr(name + "\" for track 02 because its type is not known"));
+            EXPECT_EQ(sector, Bytes(2352, 0));
+        }
+        std::filesystem::remove(at(name));
+    }
+
+    // After an MP3 file, an MP3 file without a word is one.
+    const Path mp3 = test::encode_mp3(at("song.mp3"), test::sine_wave(6, 44100, 2, 441), 44100, 2);
+    std::filesystem::copy_file(mp3, at("more.mp3"));
+    write("game.cue", "FILE data.bin BINARY\nTRACK 01 MODE1/2352\nINDEX 01 00:00:00\n"
+                      "FILE song.mp3 MP3\nTRACK 02 AUDIO\nINDEX 01 00:00:00\n"
+                      "FILE more.mp3\nTRACK 03 AUDIO\nINDEX 01 00:00:00\n");
+    EXPECT_TRUE(open(at("game.cue")).empty());
+    EXPECT_EQ(start(3), start(2) + estimated_sectors(mp3) - 294);
+}
+
+TEST_F(Disc, ASheetSavedWithAByteOrderMarkOpens) {
+    write("game.bin", one_file());
+    write("game.cue", "\xEF\xBB\xBF"
+                      "FILE game.bin BINARY\nTRACK 01 MODE1/2352\nINDEX 01 00:00:00\n"
+                      "TRACK 02 AUDIO\nINDEX 01 00:10:00\n");
+    EXPECT_TRUE(open(at("game.cue")).empty());
+    EXPECT_EQ(cdd_toc.last, 2);
+    EXPECT_EQ(start(2), data_sectors + 150);
+}
+
+TEST_F(Disc, FilesAndDiscsLongerThanTimesCanTellAreRefused) {
+    // Sparse files: nothing is read of them but their first bytes.
+    const auto sparse = [&](std::string_view name, ByteView start, std::uintmax_t size) {
+        std::filesystem::resize_file(write(name, start), size);
+    };
+    const std::array<u8, 4> mp3_header{0xFF, 0xF3, 0x10, 0xC4}; // 8 kbit/s
+    write("game.iso", test::data_track(data_sectors));
+    open(at("game.iso"));
+    const CdToc before = cdd_toc;
+
+    const auto mp3_tracks = [](int count, const char* file) {
+        std::string sheet = "FILE game.iso BINARY\nTRACK 01 MODE1/2048\nINDEX 01 00:00:00\n";
+        for (int track = 2; track < count + 2; ++track)
+            sheet += text_format("FILE %s MP3\nTRACK %02d AUDIO\nINDEX 01 00:00:00\n", file, track);
+        return sheet;
+    };
+    std::string data_sheet = "FILE huge.bin BINARY\nTRACK 01 MODE1/2352\nINDEX 01 00:00:00\n";
+    for (int track = 2; track <= 99; ++track)
+        data_sheet += text_format("TRACK %02d AUDIO\nINDEX 01 %02d:00:00\n", track, track - 1);
+    const std::uintmax_t gb = 1'000'000'000;
+    struct Case {
+        const char* file;
+        std::uintmax_t size;
+        std::string sheet; // none: the file beside the image
+        const char* refusal;
+    };
+    const std::array<Case, 5> cases{{
+        {"game 02.mp3", 40 * gb, "", "game 02.mp3\" is too large for a disc"},
+        {"jingle.mp3", 300'000'000, mp3_tracks(98, "jingle.mp3"), "jingle.mp3\" is too large"},
+        {"huge.bin", 60 * gb, data_sheet, "huge.bin\" is too large for a disc"},
+        {"song.bin", 3 * gb,
+         "FILE game.iso BINARY\nTRACK 01 MODE1/2048\nINDEX 01 00:00:00\n"
+         "FILE song.bin BINARY\nTRACK 02 AUDIO\nINDEX 01 00:00:00\n",
+         "song.bin\" is too large for a disc"},
+        // An hour each, 30 times over.
+        {"hour.mp3", 3'600'000, mp3_tracks(30, "hour.mp3"), "game.cue\" would last longer than"},
+    }};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::array<u8, 16> raw_start{0,    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                           0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0,    0,    0};
+        if (c.sheet.starts_with("FILE huge.bin")) {
+            sparse(c.file, test::data_track(1, cd_raw_sector_size), c.size);
+        } else {
+            sparse(c.file,
+                   std::string_view(c.file).ends_with(".mp3") ? ByteView(mp3_header)
+                                                              : ByteView(raw_start),
+                   c.size);
+        }
+        const Path path = c.sheet.empty() ? at("game.iso") : write("game.cue", c.sheet);
+        EXPECT_THAT(failure(path), HasSubstr(c.refusal));
+        EXPECT_EQ(cdd_toc, before) << "the disc that was open stays";
+        std::filesystem::remove(at(c.file));
+        std::filesystem::remove(at("game.cue"));
     }
 }
 

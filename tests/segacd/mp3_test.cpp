@@ -138,11 +138,19 @@ TEST(Mp3, TheFirstFrameGivesTheBitRate) {
         EXPECT_EQ(found->offset, size + 50);
         EXPECT_EQ(found->bit_rate, 8000u);
     }
-    // A tag that claims more than the file holds leaves no frame.
-    Bytes cut = test::id3_tag(90000);
-    cut.resize(2000);
-    EXPECT_FALSE(start(cut));
+    // A tag that claims more than the file holds, by a damaged size or a file cut short: the
+    // frames are looked for from its start.
+    Bytes damaged = test::id3_tag(10'000'000);
+    damaged.resize(10);
+    damaged.resize(3000); // what it really holds
+    EXPECT_FALSE(start(damaged));
+    damaged.insert(damaged.end(), frame.begin(), frame.end());
+    const std::optional<Mp3Start> found = start(damaged);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->offset, 3000u);
     EXPECT_EQ(mp3_estimated_sectors(16000 * 60, 128000), 60 * 75);
+    // 40 GB at 8 kbit/s: three thousand million sectors, which no disc reaches.
+    EXPECT_EQ(mp3_estimated_sectors(40'000'000'000, 8000), std::numeric_limits<s32>::max());
 }
 
 } // namespace

@@ -51,6 +51,18 @@ std::optional<CueFileType> file_type(std::string_view word) {
     return std::nullopt;
 }
 
+// What a file's extension tells of its type.
+std::optional<CueFileType> extension_type(std::string_view name) {
+    const std::string extension = path_extension(name);
+    if (extension == "bin" || extension == "iso")
+        return CueFileType::binary;
+    if (extension == "mp3")
+        return CueFileType::mp3;
+    if (extension == "wav")
+        return CueFileType::wave;
+    return std::nullopt;
+}
+
 // mm:ss:ff, in sectors.
 std::optional<s32> parse_time(std::string_view text) {
     const std::vector<std::string_view> parts = text_split(text, ':');
@@ -78,6 +90,9 @@ public:
     Parser(const Path& sheet) : sheet_(sheet) {}
 
     Result<CueSheet> parse(std::string_view text) {
+        // As some editors save a text in UTF-8.
+        if (text.starts_with("\xEF\xBB\xBF"))
+            text.remove_prefix(3);
         for (const std::string_view raw : text_lines(text)) {
             ++line_;
             if (const Status status = parse_line(skip_blanks(raw)); !status)
@@ -119,10 +134,13 @@ private:
             return fault(line_, "the file name has no closing quote.");
         if (name->empty())
             return {};
-        // A type that isn't known leaves the one before.
-        if (const std::optional<CueFileType> type = file_type(take_word(rest)))
+        // A type that isn't known, or none, leaves the one before, which places the tracks as
+        // they always were placed. Read as that type, a file of another would play as noise.
+        const std::optional<CueFileType> type = file_type(take_word(rest));
+        if (type)
             type_ = *type;
-        cue_.files.push_back({std::string(*name), beside(sheet_, *name), type_});
+        const bool typed = type || extension_type(*name) == type_;
+        cue_.files.push_back({std::string(*name), beside(sheet_, *name), type_, typed});
         return {};
     }
 

@@ -14,7 +14,11 @@ enum class CueFileType { binary, mp3, wave };
 struct CueFile {
     std::string name; // as the sheet writes it
     Path path;        // found beside the sheet, in any case
+    // Where its line names no type that is known, the one before it stands, and the tracks are
+    // placed as that type would place them; their file is played only if its name says that it is
+    // of that type.
     CueFileType type = CueFileType::binary;
+    bool typed = true;
 };
 
 struct CueTrack {

@@ -38,6 +38,16 @@ constexpr s32 wave_track_length = 1000;
 constexpr s32 last_lba = 449849;
 constexpr s32 least_data_track = 8850;
 
+// The latest time that a table of contents can tell, its minutes kept in a byte. A file or a disc
+// that would reach past it is refused; up to it, the sums of a disc's 99 tracks stay far inside 32
+// bits.
+constexpr s64 latest_lba = 256 * cd_frames_per_minute - 1 - cd_lead_in;
+
+Error too_long(const Path& file) {
+    return {text_format("\"%s\" is too large for a disc: it would last longer than 255:59:74.",
+                        file.c_str())};
+}
+
 enum class TrackKind { none, data, binary_audio, mp3, silent };
 
 struct ImageTrack {
@@ -102,8 +112,10 @@ Result<DataFile> open_data_file(const Path& path) {
     const u32 header_at = header_offset + (sector_size == cd_raw_sector_size ? raw_user_data : 0);
     if (*count < header_at + sizeof(DiscHeader))
         return Error{text_format("\"%s\" is too short for a Sega CD disc.", path.c_str())};
-    DataFile data{std::move(*file), sector_size, 0, {}};
-    data.sectors = static_cast<s32>(data.file.size() / sector_size);
+    const u64 sectors = file->size() / sector_size;
+    if (sectors > latest_lba)
+        return too_long(path);
+    DataFile data{std::move(*file), sector_size, static_cast<s32>(sectors), {}};
     std::ranges::copy(ByteView(start).subspan(header_at, sizeof(DiscHeader)), data.header.begin());
     return data;
 }
@@ -119,6 +131,13 @@ void warn_missing_audio(DiscWarnings& warnings, const Path& file, u32 number) {
          text_format("Couldn't find audio file \"%s\" for track %02u.", file.c_str(), number));
 }
 
+void warn_untyped(DiscWarnings& warnings, const Path& file, u32 number) {
+    warn(warnings, cue_warning,
+         text_format("Couldn't use audio file \"%s\" for track %02u because its type is not "
+                     "known. Please use either BINARY audio tracks or MP3 files.",
+                     file.c_str(), number));
+}
+
 void warn_wave(DiscWarnings& warnings, const Path& file, u32 number) {
     if (file_exists(file))
         warn(warnings, cue_warning,
@@ -132,17 +151,18 @@ void warn_wave(DiscWarnings& warnings, const Path& file, u32 number) {
                          file.c_str(), number));
 }
 
-// An MP3 track, or the reason it can't be one.
+// An MP3 track, or none with the reason it can't be one. The error refuses the disc.
 struct Mp3Track {
     File file;
-    s32 sectors;
+    s32 length;
 };
 
-std::optional<Mp3Track> open_mp3(const Path& path, u32 number, DiscWarnings& warnings) {
+Result<std::optional<Mp3Track>> open_mp3(const Path& path, u32 number, s32 shortening,
+                                         DiscWarnings& warnings) {
     Result<File> file = File::open(path, File::Mode::read);
     if (!file) {
         warn_missing_audio(warnings, path, number);
-        return std::nullopt;
+        return std::optional<Mp3Track>();
     }
     const std::optional<Mp3Start> start = mp3_find_start(*file);
     if (!start) {
@@ -150,10 +170,15 @@ std::optional<Mp3Track> open_mp3(const Path& path, u32 number, DiscWarnings& war
              text_format("Couldn't use audio file \"%s\" for track %02u because it holds no MP3 "
                          "audio that can be played.",
                          path.c_str(), number));
-        return std::nullopt;
+        return std::optional<Mp3Track>();
     }
     const s32 sectors = mp3_estimated_sectors(file->size(), start->bit_rate);
-    return Mp3Track{std::move(*file), sectors};
+    if (sectors > latest_lba)
+        return too_long(path);
+    // A track that the shortening would leave without a sector would start with the next one, which
+    // the drive then never finds: it keeps its whole length instead, and at least a sector.
+    const s32 length = sectors > shortening ? sectors - shortening : std::max(sectors, 1);
+    return std::optional<Mp3Track>(Mp3Track{std::move(*file), length});
 }
 
 ImageTrack silent_track() {
@@ -164,7 +189,7 @@ ImageTrack silent_track() {
 // of its files starts in that one, in sectors, and last the size of that one. The data file stands
 // where the sheet's first BINARY file does, also when it is the ISO image beside the sheet that
 // takes the place of one that is missing.
-std::vector<s64> place_files(DiscImage& disc, const CueSheet& cue, DataFile& data) {
+Result<std::vector<s64>> place_files(DiscImage& disc, const CueSheet& cue, DataFile& data) {
     std::optional<std::size_t> data_index;
     for (std::size_t i = 0; i < cue.files.size() && !data_index; ++i) {
         if (cue.files[i].type == CueFileType::binary)
@@ -197,10 +222,19 @@ std::vector<s64> place_files(DiscImage& disc, const CueSheet& cue, DataFile& dat
             base += last_index1[i] + 1;
             continue;
         }
-        const u64 size = opened->size();
-        disc.binaries.push_back({std::move(*opened), static_cast<u64>(base) * cd_raw_sector_size});
-        base += static_cast<s64>(size / cd_raw_sector_size);
+        const u64 sectors = opened->size() / cd_raw_sector_size;
+        if (sectors > latest_lba)
+            return too_long(file.path);
+        // A file of another type holds its place, and is heard as silence.
+        if (file.typed)
+            disc.binaries.push_back(
+                {std::move(*opened), static_cast<u64>(base) * cd_raw_sector_size});
+        base += static_cast<s64>(sectors);
     }
+    if (base > latest_lba)
+        return Error{text_format(
+            "The files of \"%s\" are too large for a disc: they would last longer than 255:59:74.",
+            disc.path.c_str())};
     bases.back() = base;
     return bases;
 }
@@ -212,7 +246,10 @@ Status build_from_sheet(DiscImage& disc, const CueSheet& cue, const Path& data_p
         return Error{
             text_format("The first track of \"%s\" is not a data track.", disc.path.c_str())};
     const std::size_t count = cue.tracks.size();
-    const std::vector<s64> bases = place_files(disc, cue, data);
+    const Result<std::vector<s64>> placed = place_files(disc, cue, data);
+    if (!placed)
+        return placed.error();
+    const std::vector<s64>& bases = *placed;
     const auto binary_sectors = static_cast<s32>(bases.back());
     std::vector<s32> sheet_starts(count);
     for (std::size_t i = 0; i < count; ++i) {
@@ -226,11 +263,8 @@ Status build_from_sheet(DiscImage& disc, const CueSheet& cue, const Path& data_p
     starts = sheet_starts;
     disc.tracks.resize(count);
     disc.tracks[0] = {TrackKind::data, std::nullopt, data_path, data.sectors, 0};
-    // Tracks whose MP3 or WAV file can't be played. Each shares the start of the track before it,
-    // or starts where the data ends when that is the data track, so that it takes the place of no
-    // other: at the sheet's time it would lie inside the data or another track, and at the running
-    // address the next track would start with it. The tracks that play are placed as if it weren't
-    // there.
+    // Tracks whose MP3 or WAV file can't be played. The tracks that play are placed first as if
+    // these weren't there, and then each of these is given a place of its own (below).
     std::vector<bool> unplayable(count, false);
     const auto placed_before = [&](std::size_t i) {
         std::size_t p = i - 1;
@@ -240,7 +274,6 @@ Status build_from_sheet(DiscImage& disc, const CueSheet& cue, const Path& data_p
     };
     const auto set_unplayable = [&](std::size_t i) {
         unplayable[i] = true;
-        starts[i] = i == 1 ? data.sectors : starts[i - 1];
         disc.tracks[i] = silent_track();
     };
     s32 offset = 0;
@@ -269,7 +302,10 @@ Status build_from_sheet(DiscImage& disc, const CueSheet& cue, const Path& data_p
             }
             starts[i] += offset;
             next = starts[i];
-            if (file_exists(file.path)) {
+            if (!file.typed) {
+                warn_untyped(warnings, file.path, track.number);
+                record = silent_track();
+            } else if (file_exists(file.path)) {
                 record = {TrackKind::binary_audio, std::nullopt, file.path, 0,
                           bases[track.file] + track.index1};
             } else {
@@ -279,7 +315,16 @@ Status build_from_sheet(DiscImage& disc, const CueSheet& cue, const Path& data_p
             break;
         }
         case CueFileType::mp3: {
-            std::optional<Mp3Track> mp3 = open_mp3(file.path, track.number, warnings);
+            if (!file.typed) {
+                warn_untyped(warnings, file.path, track.number);
+                set_unplayable(i);
+                break;
+            }
+            Result<std::optional<Mp3Track>> opened =
+                open_mp3(file.path, track.number, mp3_track_shortening, warnings);
+            if (!opened)
+                return opened.error();
+            std::optional<Mp3Track>& mp3 = *opened;
             if (!mp3) {
                 set_unplayable(i);
                 break;
@@ -294,13 +339,15 @@ Status build_from_sheet(DiscImage& disc, const CueSheet& cue, const Path& data_p
                 }
                 starts[i] = later ? sheet_starts[*later] : binary_sectors + offset + cd_lead_in;
             }
-            record = {TrackKind::mp3, std::move(mp3->file), file.path,
-                      std::max(mp3->sectors - mp3_track_shortening, 0), 0};
+            record = {TrackKind::mp3, std::move(mp3->file), file.path, mp3->length, 0};
             next = starts[i] + record.length;
             break;
         }
         case CueFileType::wave:
-            warn_wave(warnings, file.path, track.number);
+            if (file.typed)
+                warn_wave(warnings, file.path, track.number);
+            else
+                warn_untyped(warnings, file.path, track.number);
             set_unplayable(i);
             break;
         }
@@ -309,6 +356,25 @@ Status build_from_sheet(DiscImage& disc, const CueSheet& cue, const Path& data_p
     if (disc.tracks[last].kind == TrackKind::mp3)
         offset += starts[last] + disc.tracks[last].length - binary_sectors;
     starts.push_back(binary_sectors + offset + cd_lead_in);
+
+    // Each track that can't be played takes a sector of its own where the next one would start,
+    // which starts a sector later with all after it, as a missing BINARY file has sectors of its
+    // own. So no track that plays starts with another or loses its length, and the drive finds
+    // each at its own time. Right after the data it takes the pause that follows the data.
+    for (std::size_t i = 1; i < count; ++i) {
+        if (!unplayable[i])
+            continue;
+        std::size_t j = i + 1;
+        while (j < count && unplayable[j])
+            ++j;
+        if (i == 1 && data.sectors > 0 && data.sectors < starts[j]) {
+            starts[i] = data.sectors;
+            continue;
+        }
+        starts[i] = starts[j];
+        for (std::size_t k = j; k < starts.size(); ++k)
+            ++starts[k];
+    }
     if (disc.tracks[last].kind == TrackKind::binary_audio)
         disc.tracks[last].length = starts.back() - starts[last];
     return {};
@@ -335,7 +401,7 @@ std::optional<Path> find_beside(const std::map<std::string, Path>& folder, const
     return std::nullopt;
 }
 
-void build_from_image(DiscImage& disc, const DataFile& data, DiscWarnings& warnings) {
+Status build_from_image(DiscImage& disc, const DataFile& data, DiscWarnings& warnings) {
     disc.tracks.push_back({TrackKind::data, std::nullopt, disc.path, data.sectors, 0});
     disc.starts.push_back(0);
 
@@ -360,10 +426,13 @@ void build_from_image(DiscImage& disc, const DataFile& data, DiscWarnings& warni
             disc.audio_missing = true;
             disc.tracks.push_back({TrackKind::silent, std::nullopt, *found, wave_track_length, 0});
         } else {
-            std::optional<Mp3Track> mp3 = open_mp3(*found, track, warnings);
+            Result<std::optional<Mp3Track>> mp3 = open_mp3(*found, track, 0, warnings);
             if (!mp3)
+                return mp3.error();
+            if (!*mp3)
                 continue;
-            disc.tracks.push_back({TrackKind::mp3, std::move(mp3->file), *found, mp3->sectors, 0});
+            disc.tracks.push_back(
+                {TrackKind::mp3, std::move((*mp3)->file), *found, (*mp3)->length, 0});
         }
         disc.starts.push_back(next);
         next += disc.tracks.back().length;
@@ -373,6 +442,7 @@ void build_from_image(DiscImage& disc, const DataFile& data, DiscWarnings& warni
     if (disc.tracks.back().kind != TrackKind::data)
         offset = disc.starts.back() + disc.tracks.back().length - data.sectors;
     disc.starts.push_back(data.sectors + offset + cd_lead_in);
+    return {};
 }
 
 // Audio that would run past the end of a disc moves into the data track's span, as far as that can
@@ -460,8 +530,8 @@ Result<std::unique_ptr<DiscImage>> build(const Path& path, DiscWarnings& warning
         disc->path = sheet;
         if (const Status built = build_from_sheet(*disc, *cue, data_path, *data, warnings); !built)
             return built.error();
-    } else {
-        build_from_image(*disc, *data, warnings);
+    } else if (const Status built = build_from_image(*disc, *data, warnings); !built) {
+        return built.error();
     }
     if (!cue) {
         if (data->sector_size == cd_raw_sector_size)
@@ -471,6 +541,10 @@ Result<std::unique_ptr<DiscImage>> build(const Path& path, DiscWarnings& warning
     }
     disc->data_sectors = disc->tracks[0].length;
     fit_on_disc(*disc, warnings);
+    if (std::ranges::any_of(disc->starts, [](s32 start) { return start > latest_lba; }))
+        return Error{text_format(
+            "The tracks of \"%s\" would last longer than 255:59:74, which no disc can reach.",
+            disc->path.c_str())};
     fill_toc(*disc);
 
     std::vector<Path> mp3_files;

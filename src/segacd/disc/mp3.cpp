@@ -1,6 +1,7 @@
 #include "segacd/disc/mp3.h"
 
 #include <array>
+#include <limits>
 
 #include <mpg123.h>
 
@@ -34,6 +35,10 @@ u64 id3_tag_size(ByteView start) {
 
 // How far past a tag the first frame is looked for.
 constexpr std::size_t frame_search = 0x10000;
+
+// How far into a tag that runs past the end of its file the first frame is looked for: as far as a
+// cover picture may reach.
+constexpr std::size_t damaged_tag_search = 0x1000000;
 
 // A Layer III header with a bit rate and a sampling rate that the tables know.
 std::optional<u32> header_bit_rate(const u8* header) {
@@ -124,6 +129,7 @@ std::optional<Mp3Start> mp3_find_start(const File& file) {
     // Tags can follow one another, and each can be of any size: a cover picture often makes one
     // larger than the search.
     u64 offset = 0;
+    std::size_t search = frame_search;
     std::array<u8, id3_header_size> header{};
     while (true) {
         const Result<std::size_t> count = file.read_at(offset, header);
@@ -132,9 +138,15 @@ std::optional<Mp3Start> mp3_find_start(const File& file) {
         const u64 tag = id3_tag_size(ByteView(header).first(*count));
         if (tag == 0)
             break;
+        // A damaged size, or a file cut short: where the tag really ends is not known, so the
+        // frames are looked for from its start, byte by byte.
+        if (tag > file.size() - offset) {
+            search = damaged_tag_search;
+            break;
+        }
         offset += tag;
     }
-    Bytes start(frame_search);
+    Bytes start(search);
     const Result<std::size_t> count = file.read_at(offset, start);
     if (!count)
         return std::nullopt;
@@ -147,8 +159,12 @@ std::optional<Mp3Start> mp3_find_start(const File& file) {
 
 s32 mp3_estimated_sectors(u64 file_size, u32 bit_rate) {
     const float bytes_per_second = static_cast<float>(bit_rate) / 8.0f;
-    return static_cast<s32>(static_cast<float>(file_size) / bytes_per_second *
-                            static_cast<float>(cd_frames_per_second));
+    const float sectors =
+        static_cast<float>(file_size) / bytes_per_second * static_cast<float>(cd_frames_per_second);
+    // Far longer than any disc, or no rate at all: the most that the result can say.
+    if (!(sectors < 2147483648.0f))
+        return std::numeric_limits<s32>::max();
+    return static_cast<s32>(sectors);
 }
 
 struct Mp3Decoder::State {
