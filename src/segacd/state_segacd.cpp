@@ -381,8 +381,10 @@ private:
         record_.reserved(12);
     }
 
+    // A disc may run past 99 minutes, which its warning allows: a minute is any that its byte
+    // holds.
     void describe_msf(Msf& time) {
-        record_.field_at_most<u8>(time.minute, 99);
+        record_.field<u8>(time.minute);
         record_.field_at_most<u8>(time.second, 59);
         record_.field_at_most<u8>(time.frame, cd_frames_per_second - 1);
     }

@@ -40,6 +40,8 @@ protected:
         cdd_toc.first = 1;
         cdd_toc.last = 3;
         cdd_toc.entries[2].start = {1, 2, 3};
+        // Past 99 minutes, where a disc that is too long opens with a warning.
+        cdd_toc.entries[3].start = {200, 59, 74};
         cdd_tracks_used[2] = true;
         m68k_sub_context.data_regs[3] = 0xDEADBEEF;
         m68k_sub_context.sr = 0x0700;
@@ -63,6 +65,7 @@ TEST_F(SegaCdState, ALoadBringsBackAllThatTheBlockHolds) {
     EXPECT_EQ(m68k_sub_context.other_sp, 0x7F000U);
     EXPECT_EQ(m68k_main_fetch_regions[2].memory.data(), segacd_word_bank(false).data());
     EXPECT_EQ(cdd_toc.entries[2].start, (Msf{1, 2, 3}));
+    EXPECT_EQ(cdd_toc.entries[3].start, (Msf{200, 59, 74}));
 }
 
 TEST_F(SegaCdState, FieldsOutOfRangeAreRefusedBeforeAnythingChanges) {
