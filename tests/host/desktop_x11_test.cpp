@@ -10,6 +10,8 @@
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
@@ -23,7 +25,9 @@ namespace {
 constexpr int patience_ms = 60'000;
 
 constexpr int scan_escape = 1;
+constexpr int scan_alt = 56;
 constexpr int scan_f4 = 62;
+constexpr int scan_left = 203;
 constexpr int scan_right = 205;
 
 bool eventually(const std::function<bool()>& condition) {
@@ -121,23 +125,6 @@ TEST_F(DesktopOnX11, AKeyHeldWhileAMenuComesAndGoesStaysDown) {
     EXPECT_TRUE(eventually([] { return !down(scan_right, false); }));
 }
 
-// With background input the game has the keys wherever the keyboard is.
-TEST_F(DesktopOnX11, AKeyHeldAsTheKeyboardGoesToAnotherWindowAndBackStaysDown) {
-    QDialog tool(&window);
-    tool.show();
-    ASSERT_TRUE(focus(window));
-    server->xdotool("keydown Right");
-    ASSERT_TRUE(eventually([] { return down(scan_right); }));
-
-    ASSERT_TRUE(focus(tool));
-    EXPECT_TRUE(throughout([] { return down(scan_right); }));
-    ASSERT_TRUE(focus(window));
-    EXPECT_TRUE(throughout([] { return down(scan_right); }));
-
-    server->xdotool("keyup Right");
-    EXPECT_TRUE(eventually([] { return !down(scan_right); }));
-}
-
 // The desktop keeps the keys that it acts on from the program, as F4 with Alt.
 class DesktopGrab {
 public:
@@ -203,6 +190,126 @@ TEST_F(DesktopOnX11, TheKeyThatClosedAWindowIsNotTheGamesInTheBackground) {
         EXPECT_TRUE(eventually([&] { return down(row.scan_code); }));
         server->xdotool(std::string("keyup ") + row.key);
         EXPECT_TRUE(eventually([&] { return !down(row.scan_code); }));
+    }
+}
+
+// A tap of Alt gives the menu bar the keys, and the arrows then move along it until Escape.
+TEST_F(DesktopOnX11, AKeyPressedWhileTheMenuBarHasTheKeysIsDownOnceItLetsGo) {
+    QMenuBar& bar = *window.menuBar();
+    bar.addMenu("&File");
+    bar.addMenu("&View");
+    ASSERT_TRUE(focus(window));
+    server->xdotool("key alt");
+    ASSERT_TRUE(eventually([&] { return bar.hasFocus() && bar.activeAction(); }));
+
+    server->xdotool("keydown Right");
+    ASSERT_TRUE(eventually([&] { return bar.activeAction() == bar.actions().at(1); }));
+    server->xdotool("key Escape");
+    ASSERT_TRUE(eventually([&] { return !bar.activeAction(); }));
+    EXPECT_TRUE(down(scan_right, false));
+    EXPECT_TRUE(throughout([] { return down(scan_right, false); }));
+
+    server->xdotool("keyup Right");
+    EXPECT_TRUE(eventually([] { return !down(scan_right, false); }));
+}
+
+// Right goes down in the main window, the keyboard goes elsewhere and comes back, and Right must be
+// down from the first poll after, with background input or without. The key that closed a window
+// on the way, or that the desktop took for itself, stays out until it is let go, as does one that
+// went down in another program unless the game has the keys there too.
+TEST_F(DesktopOnX11, AKeyHeldAsTheKeyboardLeavesAndComesBackIsDownFromTheFirstPoll) {
+    const struct {
+        const char* what;
+        // Takes the keyboard from the main window by way of `other`, and tells the key held on
+        // the way that the game must not see after, if any.
+        std::function<int(QDialog& other, bool background)> leave;
+    } cases[] = {
+        {"another program",
+         [](QDialog&, bool background) {
+             server->xdotool("search --maxdepth 0 --name '' windowfocus --sync");
+             EXPECT_TRUE(eventually([] { return !QApplication::activeWindow(); }));
+             server->xdotool("keydown Left");
+             return background ? 0 : scan_left;
+         }},
+        {"a tool window",
+         [](QDialog& tool, bool) {
+             tool.show();
+             EXPECT_TRUE(focus(tool));
+             return 0;
+         }},
+        {"a tool window that the desktop closes at Alt F4",
+         [](QDialog& tool, bool) {
+             tool.show();
+             EXPECT_TRUE(focus(tool));
+             server->xdotool("keydown alt");
+             // Only with background input has the game the keys of a tool window.
+             EXPECT_TRUE(eventually([] { return down(scan_alt, true); }));
+             DesktopGrab grab(server->display(), scan_f4 + 8);
+             server->xdotool("keydown F4");
+             grab.wait_for_press();
+             tool.hide();
+             return scan_f4;
+         }},
+        {"a modal dialog closed by Escape",
+         [](QDialog& dialog, bool) {
+             dialog.setModal(true);
+             dialog.show();
+             EXPECT_TRUE(focus(dialog));
+             server->xdotool("keydown Escape");
+             EXPECT_TRUE(eventually([&] { return dialog.isHidden(); }));
+             return scan_escape;
+         }},
+        {"a question answered by Escape",
+         [](QDialog&, bool) {
+             QTimer::singleShot(0, [] {
+                 EXPECT_TRUE(eventually([] { return QApplication::activeModalWidget(); }));
+                 EXPECT_TRUE(focus(*QApplication::activeModalWidget()));
+                 server->xdotool("keydown Escape");
+             });
+             host().dialogs.ask("Resume recording?", "Notice", MessageIcon::question,
+                                MessageButtons::yes_no);
+             return scan_escape;
+         }},
+    };
+    for (const auto& row : cases) {
+        for (const bool background : {false, true}) {
+            SCOPED_TRACE(std::string(row.what) + (background ? ", with background input" : ""));
+            ASSERT_TRUE(focus(window));
+            server->xdotool("keydown Right");
+            ASSERT_TRUE(eventually([&] { return down(scan_right, background); }));
+
+            QDialog other(&window);
+            const int kept_out = row.leave(other, background);
+            if (background) {
+                EXPECT_TRUE(throughout([&] { return down(scan_right, background); }));
+            }
+            ASSERT_TRUE(focus(window));
+            EXPECT_TRUE(down(scan_right, background));
+            EXPECT_TRUE(throughout([&] {
+                return down(scan_right, background) && !down(scan_alt, background) &&
+                       (kept_out == 0 || !down(kept_out, background));
+            }));
+
+            server->xdotool("keyup Right Left F4 alt Escape");
+            EXPECT_TRUE(eventually([&] { return !down(scan_right, background); }));
+        }
+    }
+}
+
+// Where the key map keeps a key through the keyboard's absence, it must also let go of one that was
+// let go meanwhile, which the window never heard of.
+TEST_F(DesktopOnX11, AKeyLetGoWhileAnotherProgramHasTheKeyboardIsUpAsItComesBack) {
+    for (const bool background : {false, true}) {
+        SCOPED_TRACE(background ? "with background input" : "without");
+        ASSERT_TRUE(focus(window));
+        server->xdotool("keydown Right");
+        ASSERT_TRUE(eventually([&] { return down(scan_right, background); }));
+        server->xdotool("search --maxdepth 0 --name '' windowfocus --sync");
+        ASSERT_TRUE(eventually([] { return !QApplication::activeWindow(); }));
+        server->xdotool("keyup Right");
+
+        ASSERT_TRUE(focus(window));
+        EXPECT_TRUE(throughout([&] { return !down(scan_right, background); }));
     }
 }
 

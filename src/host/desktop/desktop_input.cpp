@@ -1,6 +1,7 @@
 #include "host/desktop/desktop_input.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -40,26 +41,24 @@ bool held_in(const std::vector<KeyNumbers>& keys, KeyNumbers key) {
     return std::ranges::any_of(keys, [&](KeyNumbers held) { return same_key(key, held); });
 }
 
-// Qt takes a repeat for the key's letting go when the repeat's press hasn't come in yet, and a game
-// would see the held key up for a frame. The X server's keyboard tells which it was.
-bool still_held_at_server(KeyNumbers key) {
-    return held_in(x11_held_keys().value_or(std::vector<KeyNumbers>{}), key);
-}
+// Each reading of the key map is a round trip to the X server, as long as a third of a frame that
+// isn't drawn. The events tell of most changes at once; the others, as a key let go while another
+// program has the keyboard, show within this.
+constexpr std::chrono::milliseconds key_map_patience{5};
 
 } // namespace
 
 DesktopInput::DesktopInput(QMainWindow& window, const Display& display)
-    : window_(window), display_(display) {
+    : window_(window), display_(display), key_map_(x11_has_key_map()) {
     qApp->installEventFilter(this);
 }
 
 const InputState& DesktopInput::poll(bool background) {
-    background_ = background;
+    if (key_map_ && key_map_may_have_changed())
+        follow_key_map(background && !QApplication::activeWindow());
     state_.scan_codes.reset();
     state_.virtual_keys.reset();
     if (background || display_.active() || QApplication::activeModalWidget()) {
-        if (background && !display_.active())
-            follow_server(!QApplication::activeWindow());
         for (const HeldKey& held : held_)
             show_down(held.key);
         for (const KeyNumbers key : pressed_since_poll_)
@@ -100,15 +99,12 @@ bool DesktopInput::eventFilter(QObject* receiver, QEvent* event) {
     case QEvent::MouseButtonRelease: release(button_of(*event)); break;
     case QEvent::WindowActivate:
         locks_stale_ = true;
-        // Keys may have been let go while another program had the keyboard.
-        if (is_window && background_)
-            follow_server(false);
+        key_map_stale_ = true;
         break;
     case QEvent::WindowDeactivate:
-        // The releases will go elsewhere. Without background input the game has no keys until the
-        // keyboard comes back; with it, a key stays held until it is let go, wherever that is, as
-        // far as the X server tells.
-        if (is_window && (!background_ || !x11_held_keys())) {
+        // The releases will go elsewhere, and without a key map nothing tells of them: the keys
+        // count again from their next press or repeat here.
+        if (is_window && !key_map_) {
             held_.clear();
             pressed_since_poll_.clear();
         }
@@ -139,9 +135,10 @@ void DesktopInput::on_window_gone(const QWidget& window) {
     std::erase_if(pressed_since_poll_, [&](KeyNumbers key) { return is_dismissed(key); });
 }
 
-// While no window of Kesh has the keyboard, its presses and releases go to another program, and
-// only the X server knows which keys are down. `adopt` takes those that went down meanwhile.
-void DesktopInput::follow_server(bool adopt) {
+// The key map tells which keys are let go, wherever that happened and whatever Qt made of it.
+// `adopt` takes those that went down while no window of Kesh had the keyboard, whose presses went
+// to another program.
+void DesktopInput::follow_key_map(bool adopt) {
     const std::optional<std::vector<KeyNumbers>> server = x11_held_keys();
     if (!server)
         return;
@@ -159,6 +156,14 @@ void DesktopInput::follow_server(bool adopt) {
     }
 }
 
+bool DesktopInput::key_map_may_have_changed() {
+    const auto now = std::chrono::steady_clock::now();
+    if (!std::exchange(key_map_stale_, false) && now - key_map_read_at_ < key_map_patience)
+        return false;
+    key_map_read_at_ = now;
+    return true;
+}
+
 // Returns whether the key was typed at the main window, where Qt has no use for it.
 bool DesktopInput::on_key(const QWidget& receiver, const QKeyEvent& event) {
     const KeyNumbers key = key_numbers(event);
@@ -168,17 +173,24 @@ bool DesktopInput::on_key(const QWidget& receiver, const QKeyEvent& event) {
         QApplication::activePopupWidget() || (menu_bar && menu_bar->activeAction());
     const bool at_window = !at_menu && receiver.window() == &window_;
     locks_stale_ = locks_stale_ || is_lock_key(event);
+    key_map_stale_ = true;
 
     if (event.type() == QEvent::KeyRelease) {
-        if (!event.isAutoRepeat() && !still_held_at_server(key)) {
+        // Qt takes a repeat for the key's letting go when the repeat's press hasn't come in yet:
+        // the key map, where there is one and the key has a place on it, tells instead.
+        if (!event.isAutoRepeat() && !(key_map_ && key.scan_code != 0)) {
             release(key);
             std::erase_if(dismissed_, [&](KeyNumbers held) { return same_key(key, held); });
         }
         return at_window;
     }
-    // A key that repeats without having gone down here was held as the keyboard came to us.
-    const bool repeats_unseen = event.isAutoRepeat() && !is_held(key) && !is_dismissed(key);
-    if (!at_menu && (!event.isAutoRepeat() || repeats_unseen))
+    // Without a key map, a key that repeats without having gone down here was held as the keyboard
+    // came to us. With one, the key map kept it, unless it went down where the game has no keys.
+    const bool repeats_unseen =
+        !key_map_ && event.isAutoRepeat() && !is_held(key) && !is_dismissed(key);
+    // A key pressed at a menu counts as well: at the menu bar it went down in the main window,
+    // and one that went down in a popup waits to be let go as the popup goes.
+    if (!event.isAutoRepeat() || repeats_unseen)
         press(key, receiver.window());
     if (at_window)
         presses_.push_back(

@@ -11,19 +11,27 @@ namespace kesh {
 
 namespace {
 
+xcb_connection_t* connection() {
+    // The offscreen platform offers this interface too, with no connection behind it.
+    auto* const x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
 // Sends a request and waits for its reply, which is null without an X server.
 template <typename Cookie, typename Reply>
 auto ask_server(Cookie (*request)(xcb_connection_t*),
                 Reply* (*wait)(xcb_connection_t*, Cookie, xcb_generic_error_t**)) {
     std::unique_ptr<Reply, decltype(&std::free)> reply(nullptr, std::free);
-    // The offscreen platform offers this interface too, with no connection behind it.
-    auto* const x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 && x11->connection())
-        reply.reset(wait(x11->connection(), request(x11->connection()), nullptr));
+    if (xcb_connection_t* const server = connection())
+        reply.reset(wait(server, request(server), nullptr));
     return reply;
 }
 
 } // namespace
+
+bool x11_has_key_map() {
+    return connection() != nullptr;
+}
 
 std::optional<std::vector<KeyNumbers>> x11_held_keys() {
     const auto reply = ask_server(xcb_query_keymap, xcb_query_keymap_reply);

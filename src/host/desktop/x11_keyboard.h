@@ -9,6 +9,9 @@
 
 namespace kesh {
 
+// Whether there is an X server to ask.
+bool x11_has_key_map();
+
 // Nothing without an X server.
 std::optional<std::vector<KeyNumbers>> x11_held_keys();
 
