@@ -185,7 +185,7 @@ bool read_mp3(const Path& path) {
         if (start->offset + 4 > size)
             throw std::runtime_error("The first MP3 frame lies past the end of its file");
         if (mp3_estimated_sectors(size, start->bit_rate) < 0)
-            throw std::runtime_error("An MP3 track is given a length below nothing");
+            throw std::runtime_error("An MP3 track is given a negative length");
     }
     // From the first frame, or from the start where there is none, as the drive's decoder reads.
     Result<Mp3Decoder> created = Mp3Decoder::create();

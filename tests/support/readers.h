@@ -45,7 +45,7 @@ Bytes interleaved(ByteView image);
 Path test_disc(std::string_view name);
 
 // Reads an MP3 track's file as the disc does: where its audio starts past the tags, the bit rate
-// and the length that they give, and the sound of its first seconds. Tells whether it has a frame
+// and the length that they give, and the sound of its first second. Tells whether it has a frame
 // to start from.
 bool read_mp3(const Path& file);
 
