@@ -1,4 +1,5 @@
-// CUE sheets, fed damaged copies of a good one. A disc that opens has sectors read all over it.
+// CUE sheets and the MP3 files of audio tracks, fed damaged copies of good ones. A disc that opens
+// has sectors read all over it.
 #include <gtest/gtest.h>
 
 #include "base/text.h"
@@ -13,6 +14,12 @@ TEST(DiscReader, CueSheets) {
     const ScratchDirectory folder;
     const std::string_view sheet = write_disc_tracks(folder);
     feed_damaged_copies(folder, {"game.cue", text_as_bytes(sheet), open_disc});
+}
+
+TEST(DiscReader, Mp3Files) {
+    const ScratchDirectory folder;
+    for (const NamedFile& track : mp3_tracks())
+        feed_damaged_copies(folder, {track.name, track.data, read_mp3});
 }
 
 } // namespace

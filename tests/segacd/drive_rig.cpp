@@ -66,29 +66,6 @@ Path encode_mp3(const Path& mp3, ByteView samples, u32 rate, u32 channels, InfoF
     return mp3;
 }
 
-Bytes id3_tag(std::size_t size) {
-    Bytes tag(size);
-    const std::size_t body = size - 10;
-    const std::array<u8, 10> header{'I',
-                                    'D',
-                                    '3',
-                                    3,
-                                    0,
-                                    0,
-                                    static_cast<u8>(body >> 21 & 0x7F),
-                                    static_cast<u8>(body >> 14 & 0x7F),
-                                    static_cast<u8>(body >> 7 & 0x7F),
-                                    static_cast<u8>(body & 0x7F)};
-    std::ranges::copy(header, tag.begin());
-    const std::string_view frame = "APIC";
-    std::ranges::copy(frame, tag.begin() + 10);
-    for (std::size_t i = 20; i + 4 <= size; i += 97) {
-        const std::array<u8, 4> false_frame{0xFF, 0xFB, 0x90, 0x64};
-        std::ranges::copy(false_frame, tag.begin() + static_cast<std::ptrdiff_t>(i));
-    }
-    return tag;
-}
-
 double measured_frequency(ByteView samples, u32 channel) {
     // The faint noise where the tone starts and ends doesn't count.
     constexpr s16 faint = 1000;

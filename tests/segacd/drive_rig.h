@@ -10,6 +10,7 @@
 #include "segacd/cdd.h"
 #include "segacd/disc/disc.h"
 #include "segacd/gate_array.h"
+#include "support/id3.h"
 
 namespace kesh::test {
 
@@ -39,9 +40,6 @@ Bytes sine_wave(double seconds, u32 rate, u32 channels, double frequency);
 enum class InfoFrame { kept, left_out };
 Path encode_mp3(const Path& mp3, ByteView samples, u32 rate, u32 channels,
                 InfoFrame info = InfoFrame::kept);
-
-// An ID3 tag of so many bytes, all told, whose picture holds what looks like MP3 frames.
-Bytes id3_tag(std::size_t size);
 
 // The frequency of a channel of 44100 Hz 16-bit stereo, from its rising zero crossings.
 double measured_frequency(ByteView samples, u32 channel);

@@ -16,7 +16,9 @@
 #include "segacd/cdc.h"
 #include "segacd/cdd.h"
 #include "segacd/disc/disc.h"
+#include "segacd/disc/mp3.h"
 #include "segacd/gate_array.h"
+#include "support/id3.h"
 #include "tools/patch/table.h"
 #include "tools/ram_watch/files.h"
 #include "tools/ram_watch/format.h"
@@ -50,6 +52,18 @@ void read_across(const CdToc& toc) {
         }
     }
 }
+
+// The value, or its error thrown.
+template <typename T>
+T& required(Result<T>& result) {
+    if (!result)
+        throw std::runtime_error(result.error().message);
+    return *result;
+}
+
+// How much of an MP3 file is decoded, in the pieces that the drive's decoder takes: a second of
+// sound at 128 kbit/s, enough for every path of the decoding and quick enough to fuzz.
+constexpr u64 mp3_bytes_decoded = 0x4000;
 
 } // namespace
 
@@ -160,6 +174,50 @@ Bytes interleaved(ByteView image) {
 
 Path test_disc(std::string_view name) {
     return fixture_path("segacd_disc") / name;
+}
+
+bool read_mp3(const Path& path) {
+    Result<File> opened = File::open(path, File::Mode::read);
+    const File& file = required(opened);
+    const u64 size = file.size();
+    const std::optional<Mp3Start> start = mp3_find_start(file);
+    if (start) {
+        if (start->offset + 4 > size)
+            throw std::runtime_error("The first MP3 frame lies past the end of its file");
+        if (mp3_estimated_sectors(size, start->bit_rate) < 0)
+            throw std::runtime_error("An MP3 track is given a negative length");
+    }
+    // From the first frame, or from the start where there is none, as the drive's decoder reads.
+    Result<Mp3Decoder> created = Mp3Decoder::create();
+    Mp3Decoder& decoder = required(created);
+    const u64 first = start ? start->offset : 0;
+    std::array<u8, cd_raw_sector_size> piece{};
+    Bytes samples;
+    for (u64 at = first; at < size && at - first < mp3_bytes_decoded; at += piece.size()) {
+        Result<std::size_t> count = file.read_at(at, piece);
+        if (!decoder.decode(ByteView(piece).first(required(count)), samples))
+            break;
+    }
+    if (samples.size() % 4 != 0)
+        throw std::runtime_error("An MP3 track decodes to part of a stereo sample");
+    return start.has_value();
+}
+
+std::vector<NamedFile> mp3_tracks() {
+    const Bytes audio = contents(test_disc("track03.mp3"));
+    const auto tagged = [&](std::initializer_list<std::size_t> sizes) {
+        Bytes file;
+        for (const std::size_t size : sizes) {
+            const Bytes tag = id3_tag(size);
+            file.insert(file.end(), tag.begin(), tag.end());
+        }
+        file.insert(file.end(), audio.begin(), audio.end());
+        return file;
+    };
+    return {{"track.mp3", audio},
+            {"small_tag.mp3", tagged({14})},
+            {"large_tag.mp3", tagged({90000})},
+            {"two_tags.mp3", tagged({1000, 50})}};
 }
 
 void reset_drive() {

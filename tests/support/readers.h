@@ -44,6 +44,19 @@ Bytes interleaved(ByteView image);
 // The test disc, in the form whose sheet names a file for each track.
 Path test_disc(std::string_view name);
 
+// Reads an MP3 track's file as the disc does: where its audio starts past the tags, the bit rate
+// and the length that they give, and the sound of its first second. Tells whether it has a frame
+// to start from.
+bool read_mp3(const Path& file);
+
+// The test disc's MP3 track as it is and behind ID3 tags as taggers put them: a small one, a large
+// one with a picture, and two.
+struct NamedFile {
+    std::string name;
+    Bytes data;
+};
+std::vector<NamedFile> mp3_tracks();
+
 // A good CUE sheet for a disc whose tracks it writes in `folder`: two files, with pregaps and
 // indexes.
 std::string_view write_disc_tracks(const ScratchDirectory& folder);
