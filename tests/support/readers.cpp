@@ -214,10 +214,14 @@ std::vector<NamedFile> mp3_tracks() {
         file.insert(file.end(), audio.begin(), audio.end());
         return file;
     };
+    // A damaged size field runs past the end of the file, where the frames are looked for.
+    Bytes long_tag = tagged({200});
+    std::fill(&long_tag[6], &long_tag[10], 0x7F);
     return {{"track.mp3", audio},
             {"small_tag.mp3", tagged({14})},
             {"large_tag.mp3", tagged({90000})},
-            {"two_tags.mp3", tagged({1000, 50})}};
+            {"two_tags.mp3", tagged({1000, 50})},
+            {"long_tag.mp3", std::move(long_tag)}};
 }
 
 void reset_drive() {

@@ -50,7 +50,7 @@ Path test_disc(std::string_view name);
 bool read_mp3(const Path& file);
 
 // The test disc's MP3 track as it is and behind ID3 tags as taggers put them: a small one, a large
-// one with a picture, and two.
+// one with a picture, two, and one whose damaged size runs past the end of the file.
 struct NamedFile {
     std::string name;
     Bytes data;
