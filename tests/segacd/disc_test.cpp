@@ -83,16 +83,7 @@ protected:
 
     // The track that the drive plays for a PLAY command at this time.
     static u32 play(s32 lba) {
-        const Msf time = cdimage_lba_to_msf(lba);
-        segacd_cdd_command_regs = {3,
-                                   0,
-                                   static_cast<u8>(time.minute / 10),
-                                   static_cast<u8>(time.minute % 10),
-                                   static_cast<u8>(time.second / 10),
-                                   static_cast<u8>(time.second % 10),
-                                   static_cast<u8>(time.frame / 10),
-                                   static_cast<u8>(time.frame % 10)};
-        cdd_process_command();
+        test::drive_play(cdimage_lba_to_msf(lba));
         return cdd_current_track;
     }
 

@@ -44,6 +44,19 @@ Path encode_mp3(const Path& mp3, ByteView samples, u32 rate, u32 channels,
 // The frequency of a channel of 44100 Hz 16-bit stereo, from its rising zero crossings.
 double measured_frequency(ByteView samples, u32 channel);
 
+// Gives the drive a PLAY command for this time.
+inline void drive_play(Msf time) {
+    segacd_cdd_command_regs = {3,
+                               0,
+                               static_cast<u8>(time.minute / 10),
+                               static_cast<u8>(time.minute % 10),
+                               static_cast<u8>(time.second / 10),
+                               static_cast<u8>(time.second % 10),
+                               static_cast<u8>(time.frame / 10),
+                               static_cast<u8>(time.frame % 10)};
+    cdd_process_command();
+}
+
 class DriveTest : public testing::Test {
 protected:
     // Each test finds the drive as a start leaves it, whatever the test before it did.

@@ -23,18 +23,6 @@ protected:
         segacd_hooks = {};
     }
 
-    static void play(Msf time) {
-        segacd_cdd_command_regs = {3,
-                                   0,
-                                   static_cast<u8>(time.minute / 10),
-                                   static_cast<u8>(time.minute % 10),
-                                   static_cast<u8>(time.second / 10),
-                                   static_cast<u8>(time.second % 10),
-                                   static_cast<u8>(time.frame / 10),
-                                   static_cast<u8>(time.frame % 10)};
-        cdd_process_command();
-    }
-
     test::SimulatedDrive drive_;
 };
 
@@ -75,7 +63,7 @@ TEST_F(RealDrive, PlayingKeepsAFewSectorsAhead) {
     ASSERT_TRUE(cdimage_open_real_drive());
     drive_.reads.clear();
     cdc_state.ctrl[0] = 0x84; // DECEN, WRRQ
-    play({0, 2, 0});
+    test::drive_play({0, 2, 0});
     u32 most = 0;
     for (int tick = 0; tick < 60; ++tick) {
         const s32 before = cdd_position;
@@ -96,7 +84,7 @@ TEST_F(RealDrive, PlayingKeepsAFewSectorsAhead) {
 
 TEST_F(RealDrive, AudioTracksReachTheCdAudio) {
     ASSERT_TRUE(cdimage_open_real_drive());
-    play(drive_.toc().entries[1].start);
+    test::drive_play(drive_.toc().entries[1].start);
     EXPECT_FALSE(segacd_cdd_control & segacd_cdd_data_track);
     for (int tick = 0; tick < 8; ++tick)
         cdd_update();
@@ -109,7 +97,7 @@ TEST_F(RealDrive, ReadsThatFailAreGivenUpAndReported) {
     static std::vector<std::string> reports;
     segacd_hooks.disc_failed = [](std::string_view text) { reports.emplace_back(text); };
     cdc_state.ctrl[0] = 0x84;
-    play({0, 2, 0});
+    test::drive_play({0, 2, 0});
     drive_.reads_fail = true;
     for (int tick = 0; tick < 20; ++tick)
         cdd_update();
