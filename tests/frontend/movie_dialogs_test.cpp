@@ -86,59 +86,92 @@ protected:
 };
 
 TEST_F(MovieDialogs, RecordRerecordSpliceAndReplayToTheSameRam) {
-    open_demo();
-    advance(5);
-    const QString movie_path = QString::fromStdString((directory / "run.kmv").native());
-    answer_next(movie_path, "OK");
-    run(CommandId::record_movie);
-    ASSERT_EQ(movie_main.status, MovieStatus::recording);
-    EXPECT_EQ(video_frame_count, 0U);
+    // Frames of player 1, counted from 0, with a clear bit for a pressed button.
+    const auto frames = [](u8 player_1, int count) {
+        Bytes input;
+        for (int frame = 0; frame < count; ++frame)
+            input.insert(input.end(), {player_1, 0xFF, 0xFF});
+        return input;
+    };
+    const Bytes right = frames(0xF7, 20);
+    const Bytes down = frames(0xFD, 20);
 
-    // Right for 20 frames and a state; on to the right; then back to the state and down instead.
-    hold(Qt::Key_Right);
-    advance(20);
-    run(CommandId::quick_save);
-    advance(20);
-    release(Qt::Key_Right);
-    run(CommandId::quick_load);
-    EXPECT_EQ(video_frame_count, 20U);
-    EXPECT_EQ(movie_main.rerecord_count, 1U);
-    hold(Qt::Key_Down);
-    advance(20);
-    release(Qt::Key_Down);
-    EXPECT_EQ(movie_main.length, 40U);
+    // Frames 31 to 40 are put aside, and the author records anew from frame 21, going up, until the
+    // frame counter reads the frame where they stop. Where the author joins the old route, the
+    // last frame is a step down, as the first of the kept frames is.
+    struct Case {
+        u32 stop;
+        bool joins;
+    };
+    for (const Case& each : {Case{31, true}, Case{26, false}, Case{36, false}}) {
+        SCOPED_TRACE(each.stop);
+        open_demo();
+        const QString movie_path = QString::fromStdString((directory / "run.kmv").native());
+        answer_next(movie_path, "OK");
+        run(CommandId::record_movie);
+        ASSERT_EQ(movie_main.status, MovieStatus::recording);
+        EXPECT_EQ(video_frame_count, 0U);
 
-    // Frames 31 to 40 are put aside while 21 to 30 are recorded anew, going up.
-    answer_next("31", "OK");
-    run(CommandId::splice_input);
-    ASSERT_EQ(splice_frame, 31U);
-    run(CommandId::quick_load);
-    EXPECT_EQ(movie_main.rerecord_count, 2U);
-    hold(Qt::Key_Up);
-    advance(10);
-    release(Qt::Key_Up);
-    run(CommandId::splice_input);
-    EXPECT_EQ(splice_frame, 0U);
-    EXPECT_EQ(movie_main.length, 40U);
-    EXPECT_EQ(movie_main.rerecord_count, 2U);
-    advance(10);
-    EXPECT_EQ(video_frame_count, 40U);
+        // Right for 20 frames and a state; on to the right; then back to the state and down.
+        hold(Qt::Key_Right);
+        advance(20);
+        run(CommandId::quick_save);
+        advance(20);
+        release(Qt::Key_Right);
+        run(CommandId::quick_load);
+        EXPECT_EQ(movie_main.rerecord_count, 1U);
+        hold(Qt::Key_Down);
+        advance(20);
+        release(Qt::Key_Down);
 
-    // 20 right, 10 up and 10 down.
-    EXPECT_EQ(test::ram_word(demo_player_x_address), demo_player_start_x + 20 * demo_player_speed);
-    EXPECT_EQ(test::ram_word(demo_player_y_address), demo_player_start_y);
-    const Bytes recorded = work_ram();
+        answer_next("31", "OK");
+        run(CommandId::splice_input);
+        ASSERT_EQ(splice_frame, 31U);
+        const Bytes original = test::contents(directory / "run.kmv");
+        ASSERT_EQ(original.size(), 64 + right.size() + down.size());
+        run(CommandId::quick_load);
+        EXPECT_EQ(video_frame_count, 20U);
+        const u32 last = each.stop - 1;
+        hold(Qt::Key_Up);
+        advance(static_cast<int>(last - 20));
+        release(Qt::Key_Up);
+        hold(each.joins ? Qt::Key_Down : Qt::Key_Up);
+        advance(1);
+        release(each.joins ? Qt::Key_Down : Qt::Key_Up);
+        ASSERT_EQ(video_frame_count, each.stop);
+        run(CommandId::splice_input);
+        EXPECT_EQ(splice_frame, 0U);
 
-    // Its end resumes recording, which counts as one more.
-    EXPECT_EQ(movie_main.status, MovieStatus::recording);
-    run(CommandId::stop_movie);
-    answer_next(movie_path, "Play Movie");
-    run(CommandId::play_movie);
-    ASSERT_EQ(movie_main.status, MovieStatus::playing);
-    EXPECT_EQ(movie_main.path, (directory / "run.kmv").native());
-    EXPECT_EQ(movie_main.rerecord_count, 3U);
-    advance(40);
-    EXPECT_EQ(work_ram(), recorded);
+        // The first kept frame, frame 31, takes the place of the frame recorded last.
+        Bytes expected(original.begin(), original.begin() + 64);
+        expected[16] = 2;
+        expected.insert(expected.end(), right.begin(), right.end());
+        const Bytes up = frames(0xFE, static_cast<int>(last - 20));
+        expected.insert(expected.end(), up.begin(), up.end());
+        expected.insert(expected.end(), original.begin() + 64 + 3 * 30, original.end());
+        EXPECT_EQ(test::contents(directory / "run.kmv"), expected);
+        EXPECT_EQ(movie_main.length, last + 10);
+        EXPECT_EQ(movie_main.status, MovieStatus::playing);
+        if (!each.joins)
+            continue;
+
+        // What the session has played on to its end, a replay plays from the start.
+        advance(static_cast<int>(movie_main.length - each.stop));
+        EXPECT_EQ(test::ram_word(demo_player_x_address),
+                  demo_player_start_x + 20 * demo_player_speed);
+        EXPECT_EQ(test::ram_word(demo_player_y_address), demo_player_start_y);
+        const Bytes recorded = work_ram();
+        // Its end resumes recording, which counts as one more.
+        EXPECT_EQ(movie_main.status, MovieStatus::recording);
+        run(CommandId::stop_movie);
+        answer_next(movie_path, "Play Movie");
+        run(CommandId::play_movie);
+        ASSERT_EQ(movie_main.status, MovieStatus::playing);
+        EXPECT_EQ(movie_main.path, (directory / "run.kmv").native());
+        EXPECT_EQ(movie_main.rerecord_count, 3U);
+        advance(40);
+        EXPECT_EQ(work_ram(), recorded);
+    }
 }
 
 TEST_F(MovieDialogs, ARecordingFromNowEndsWhenItsStateIsNotGivenAFile) {

@@ -93,8 +93,10 @@ void replay_player(int player, u32 frame) {
 void count_recorded(u32 frames) {
     if (open_movie.records_all()) {
         open_movie.set_length(frames);
+        open_movie.ends_on_recorded_frame = true;
         return;
     }
+    const u32 length = open_movie.length;
     for (int player = 0; player < open_movie.players(); ++player) {
         // Player 1's track outlasts a shorter take; the others end where the take does.
         u32& track = open_movie.player_frames[player];
@@ -102,6 +104,8 @@ void count_recorded(u32 frames) {
             track = player == 0 ? std::max(track, frames) : frames;
     }
     open_movie.length = std::max(open_movie.length, open_movie.longest_track());
+    if (open_movie.length != length)
+        open_movie.ends_on_recorded_frame = true;
 }
 
 void announce_recording() {
@@ -158,6 +162,7 @@ Status movie_resume_recording() {
     ++open_movie.rerecord_count;
     open_movie.status = MovieStatus::recording;
     open_movie.length = std::max(video_frame_count, open_movie.longest_track());
+    open_movie.ends_on_recorded_frame = false;
     announce_recording();
     return movie_write_header();
 }

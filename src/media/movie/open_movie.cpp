@@ -11,6 +11,7 @@
 #include "media/directories.h"
 #include "media/game_system.h"
 #include "media/media_hooks.h"
+#include "media/movie/splice.h"
 #include "media/recent_list.h"
 #include "media/report.h"
 #include "segacd/memory.h"
@@ -50,7 +51,10 @@ Status complete_file() {
         return {};
     // Cutting needs no room on the disk, so it is done even when the header can't be written.
     const Status header = movie_write_header();
-    if (Status cut = open_movie.file->cut(open_movie.length); !cut)
+    // A splice that waits puts its input back over the frame recorded last: what is closed is the
+    // movie as the splice will find it again, so that completing it after a restart does the same.
+    const u32 kept = splice_pending_in_open_movie() ? splice_point() : open_movie.length;
+    if (Status cut = open_movie.file->cut(kept); !cut)
         return cut;
     return header ? open_movie.file->sync() : header;
 }
@@ -147,7 +151,7 @@ void movie_close() {
 
 void movie_stop() {
     if (open_movie.status == MovieStatus::recording && open_movie.records_all())
-        open_movie.length = video_frame_count;
+        open_movie.set_length(video_frame_count);
     movie_close();
     media_hooks.show_message(gui_translate("Recording/Playing stop"));
 }

@@ -15,6 +15,10 @@ struct OpenMovie : MovieRecord {
     // Playback has run into recording, which counts as a rerecord at its first frame.
     bool resume_pending = false;
 
+    // The movie's last frame is the one that the recording wrote last, and no state load or
+    // resumed recording has set the length since. A splice puts its kept input over that frame.
+    bool ends_on_recorded_frame = false;
+
     // The pads' types before the movie set them: players 1, 2, 1B and 1C.
     std::array<u32, 4> users_pad_types{};
 
@@ -27,6 +31,8 @@ struct OpenMovie : MovieRecord {
     bool may_write() const { return !read_only() || status == MovieStatus::recording; }
 
     void set_length(u32 frames) {
+        if (frames != length)
+            ends_on_recorded_frame = false;
         length = frames;
         player_frames.fill(frames);
     }

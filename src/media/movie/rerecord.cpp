@@ -120,6 +120,7 @@ Result<MovieReaction> record_from(u32 frame, ByteView input, bool count_rerecord
 
     open_movie.status = MovieStatus::recording;
     open_movie.length = length;
+    open_movie.ends_on_recorded_frame = false;
     for (int player = 0; player < open_movie.players(); ++player) {
         u32& track = open_movie.player_frames[player];
         track = open_movie.records(player) ? length : std::min(track, length);

@@ -1,5 +1,6 @@
 #include "media/movie/splice.h"
 
+#include <algorithm>
 #include <random>
 
 #include "base/text.h"
@@ -78,6 +79,19 @@ bool user_agrees(const std::string& question, const std::string& caption) {
 
 } // namespace
 
+bool splice_pending_in_open_movie() {
+    return splice_frame != 0 && is_open_movie(program_path(splice_movie));
+}
+
+u32 splice_point() {
+    // The kept input begins with frame N counted from 1, and the author records up to that frame:
+    // when the frame counter reads N, the frame recorded last is frame N. The kept input takes its
+    // place, so that the movie's input from frame N on stands on its own frames, though the length
+    // counts that frame, as a movie closed while it records keeps it. Where the recording didn't
+    // write the last frame, after a state load or in playback, the kept input follows it.
+    return open_movie.ends_on_recorded_frame ? open_movie.length - 1 : open_movie.length;
+}
+
 Status splice_begin(u32 frame) {
     if (!open_movie.is_open() || !open_movie.file->writable())
         return Error{"A splice needs an open movie whose file can be written."};
@@ -126,8 +140,10 @@ Status splice_finish() {
         return Error{"Error opening temporary file\n" + input.error().message};
 
     MovieFile& file = *open_movie.file;
-    const u32 length = open_movie.length + input->size() / movie_frame_size;
-    if (Status written = file.write(open_movie.length, *input); !written)
+    const u32 at = splice_point();
+    const u32 length =
+        std::max(open_movie.length, at + static_cast<u32>(input->size() / movie_frame_size));
+    if (Status written = file.write(at, *input); !written)
         return written;
     // The input is in the movie now, so the session ends whatever follows.
     Status completed = file.cut(length);
