@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
 #include <system_error>
 
 #include <QLocalServer>
@@ -84,8 +85,20 @@ std::optional<pid_t> pid_in_name(std::string_view name) {
     return static_cast<pid_t>(*pid);
 }
 
+// A process that has ended but not yet been waited for, as one killed whose parent has gone, still
+// has its number, but nothing of it listens any more.
+bool is_zombie(pid_t pid) {
+    // Its size is given as 0, so it is read to its end.
+    std::ifstream file(Path("/proc") / std::to_string(pid) / "stat");
+    std::string stat;
+    std::getline(file, stat);
+    // The state follows the name, which may hold anything, ')' too.
+    const std::size_t name_end = stat.rfind(')');
+    return name_end != std::string::npos && stat.substr(name_end).starts_with(") Z");
+}
+
 bool process_runs(pid_t pid) {
-    return kill(pid, 0) == 0 || errno == EPERM;
+    return (kill(pid, 0) == 0 || errno == EPERM) && !is_zombie(pid);
 }
 
 // Refused is the only answer that proves it: a listener that is busy, or a process of another pid

@@ -194,6 +194,13 @@ TEST(ToolQuerySocket, OnlyThoseOfEndedProcessesOnWhichNobodyListensAreRemoved) {
     directory.write("query-" + std::to_string(ended) + "x", "");
     const pid_t third = ended_process();
     directory.write(name(third), "not a socket");
+    // Killed, and not yet waited for by its parent.
+    const pid_t zombie = fork();
+    if (zombie == 0)
+        _exit(0);
+    siginfo_t ended_child{};
+    ASSERT_EQ(waitid(P_PID, zombie, &ended_child, WEXITED | WNOWAIT), 0);
+    close(bound_socket(directory / name(zombie), false));
 
     gui_remove_left_tool_query_sockets(directory.path());
     std::vector<std::string> left;
@@ -203,6 +210,7 @@ TEST(ToolQuerySocket, OnlyThoseOfEndedProcessesOnWhichNobodyListensAreRemoved) {
                           name(also_ended), name(running), "query-0" + std::to_string(ended),
                           "other-" + std::to_string(ended), name(ended) + "x", name(third)));
     close(other_namespace);
+    waitpid(zombie, nullptr, 0);
 }
 
 } // namespace
