@@ -16,7 +16,7 @@ namespace kesh {
 namespace {
 
 Error failure(const char* action, const Path& path, int cause = errno) {
-    return {text_format("Cannot %s \"%s\": %s", action, path.c_str(),
+    return {text_format("Cannot %s \"%s\": %s", action, text_printable(path.native()).c_str(),
                         std::generic_category().message(cause).c_str())};
 }
 

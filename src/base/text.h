@@ -28,6 +28,11 @@ std::vector<std::string_view> text_split(std::string_view text, char separator);
 // The lines of a file, without their LF or CR LF.
 std::vector<std::string_view> text_lines(std::string_view text);
 
+// Text taken from outside, such as the bytes of a file, as a message may quote it: each control
+// character but those in `kept` as \n, \r, \t or \xNN, and so is each byte that is not part of
+// UTF-8, so that nothing of it can act on a terminal or be lost in a box.
+std::string text_printable(std::string_view text, std::string_view kept = {});
+
 // The number that is the whole of the text, with an optional minus sign and no prefix.
 std::optional<s64> text_to_integer(std::string_view text, int base = 10);
 

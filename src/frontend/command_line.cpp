@@ -33,10 +33,11 @@ Status start_paused(const std::string&) {
 }
 
 Status start_script(const std::string& file) {
-    const Status opened = gui_open_script_window(file);
+    // Nobody may be there to read its window, so its errors go to standard error as well.
+    const Status opened = gui_open_script_window(file, {}, ScriptOpener::command_line);
     if (!opened) {
-        std::fprintf(stderr, "failed to start script \"%s\" because: %s\n", file.c_str(),
-                     opened.error().message.c_str());
+        cmdline_write_error(text_format("failed to start script \"%s\" because: %s", file.c_str(),
+                                        opened.error().message.c_str()));
     } else if (const std::string found = gui_find_script_relative_file(file);
                !file_exists(found.substr(0, archive_outer_size(found)))) {
         // Its window only offers to create it, and there may be nobody to see that.
@@ -86,7 +87,11 @@ void cmdline_parse(const std::vector<std::string>& arguments) {
 }
 
 void cmdline_report(const Error& error) {
-    std::fprintf(stderr, "kesh: %s\n", error.message.c_str());
+    cmdline_write_error("kesh: " + error.message);
+}
+
+void cmdline_write_error(std::string_view line) {
+    std::fprintf(stderr, "%s\n", text_printable(line, "\n\t").c_str());
 }
 
 } // namespace kesh

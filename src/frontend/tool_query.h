@@ -22,8 +22,12 @@ s64 gui_answer_tool_query(u32 category, u32 item);
 // reach into it.
 std::optional<Path> gui_tool_query_socket_path(s64 pid);
 
-// Listens while it lives. Each request is two little-endian u32, the category and the item; each
-// answer a little-endian s64.
+// Removes from `directory` the sockets that Kesh processes left when they were killed: each one
+// named after a process that no longer runs and on which nothing listens. Everything else stays.
+void gui_remove_left_tool_query_sockets(const Path& directory);
+
+// Listens while it lives, after it has removed what others left. Each request is two little-endian
+// u32, the category and the item; each answer a little-endian s64.
 class ToolQueryServer {
 public:
     ToolQueryServer();

@@ -127,8 +127,10 @@ bool script_call(ScriptContext& script, const ScriptBody& body) {
     if (script.running()) {
         script.pending_error = error;
     } else if (error || script.stop_requested) {
-        if (error)
+        if (error) {
             script_print_line(script, *error);
+            script_hooks.failed(script.id, *error);
+        }
         script_stop(script);
     } else {
         // It may have just unregistered the last of its functions, even the one that ran.

@@ -23,6 +23,8 @@ struct ScriptHooks {
     void (*print)(int id, std::string_view text) = [](int, std::string_view) {};
     void (*started)(int id) = [](int) {};
     void (*stopped)(int id) = [](int) {};
+    // The error that has stopped the script, once it has been printed.
+    void (*failed)(int id, std::string_view error) = [](int, std::string_view) {};
     // It has computed for a long time without handing control back, or no longer does.
     void (*busy_changed)(int id, bool busy) = [](int, bool) {};
     // A message box, which stands over the script's window.

@@ -6,6 +6,7 @@
 
 #include "frontend/application_test.h"
 #include "frontend/command_line.h"
+#include "frontend/main_loop.h"
 #include "frontend/open_file.h"
 #include "machine/cartridge.h"
 #include "machine/frame.h"
@@ -22,6 +23,7 @@ namespace kesh {
 namespace {
 
 using testing::HasSubstr;
+using testing::Not;
 
 class CommandLine : public test::ApplicationTest {
 protected:
@@ -71,6 +73,26 @@ TEST_F(CommandLine, ReportsEachFailureAndGoesOn) {
     EXPECT_EQ(video_frame_skip, 2);
     EXPECT_TRUE(rom_loaded);
     EXPECT_TRUE(video_paused);
+}
+
+TEST_F(CommandLine, WritesAFilesBytesEscapedAndTheErrorsOfItsScript) {
+    open_demo();
+    directory.write("junk.kmv", "\x1B]0;x\x07\x1B[2J" + std::string(60, 'x'));
+    directory.write("bad.lua", "x = = 1\n");
+    directory.write("also_bad.lua", "x = = 1\n");
+    testing::internal::CaptureStderr();
+    cmdline_parse({"-play", "junk.kmv", "-lua", "bad.lua"});
+    // The script starts once the commands that wait have been carried out; one that the user
+    // opens tells its errors in its window alone.
+    gui_process_messages();
+    ASSERT_TRUE(gui_open_file_by_type((directory / "also_bad.lua").native()));
+    gui_process_messages();
+    const std::string errors = testing::internal::GetCapturedStderr();
+
+    EXPECT_THAT(errors, HasSubstr("starts with \"\\x1B]0;x\\x07\\x1B[2Jxxxxx\" instead of"));
+    EXPECT_EQ(errors.find('\x1B'), std::string::npos);
+    EXPECT_THAT(errors, HasSubstr("bad.lua:1: unexpected symbol near '='\n"));
+    EXPECT_THAT(errors, Not(HasSubstr("also_bad.lua")));
 }
 
 TEST_F(CommandLine, PlaysAMovieWithoutAskingTheSegaCdQuestions) {

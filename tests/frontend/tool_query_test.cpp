@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "base/byte_order.h"
@@ -19,6 +20,27 @@ namespace kesh {
 namespace {
 
 constexpr int patience_ms = 60'000;
+
+// A socket bound at `path`, listening or not. Closing it leaves the file, as a killed Kesh does.
+int bound_socket(const Path& path, bool listening) {
+    const int descriptor = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    path.native().copy(address.sun_path, sizeof address.sun_path - 1);
+    EXPECT_EQ(bind(descriptor, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    if (listening) {
+        EXPECT_EQ(listen(descriptor, 1), 0);
+    }
+    return descriptor;
+}
+
+pid_t ended_process() {
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(0);
+    waitpid(child, nullptr, 0);
+    return child;
+}
 
 class ToolQuery : public testing::Test {
 protected:
@@ -92,8 +114,14 @@ protected:
 };
 
 TEST_F(ToolQuery, TellsWhereTheWorkRamIsAndWhatTheGameWroteThere) {
+    const Path left = directory / "runtime/kesh" / ("query-" + std::to_string(ended_process()));
+    std::filesystem::create_directories(left.parent_path());
+    chmod(left.parent_path().c_str(), 0700);
+    close(bound_socket(left, false));
     start(0700);
     ASSERT_TRUE(connect_client());
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(left)))
+        << "the socket of a Kesh that was killed";
     struct stat status {};
     ASSERT_EQ(stat(socket_path().parent_path().c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0700U);
@@ -148,6 +176,41 @@ TEST(ToolQuerySocket, LiesOnlyInADirectoryOfTheUsersOwn) {
     std::filesystem::remove(directory);
     std::filesystem::create_directory_symlink(runtime.path(), directory);
     EXPECT_EQ(gui_tool_query_socket_path(42), std::nullopt);
+}
+
+TEST(ToolQuerySocket, OnlyThoseOfEndedProcessesOnWhichNobodyListensAreRemoved) {
+    const test::ScratchDirectory directory;
+    const auto name = [](pid_t pid) { return "query-" + std::to_string(pid); };
+    const pid_t ended = ended_process();
+    const pid_t also_ended = ended_process();
+    const pid_t running = getppid();
+
+    close(bound_socket(directory / name(ended), false));
+    // A Kesh of another pid namespace, whose number means nothing here, still answers.
+    const int other_namespace = bound_socket(directory / name(also_ended), true);
+    close(bound_socket(directory / name(running), false));
+    close(bound_socket(directory / ("query-0" + std::to_string(ended)), false));
+    close(bound_socket(directory / ("other-" + std::to_string(ended)), false));
+    directory.write("query-" + std::to_string(ended) + "x", "");
+    const pid_t third = ended_process();
+    directory.write(name(third), "not a socket");
+    // Killed, and not yet waited for by its parent.
+    const pid_t zombie = fork();
+    if (zombie == 0)
+        _exit(0);
+    siginfo_t ended_child{};
+    ASSERT_EQ(waitid(P_PID, zombie, &ended_child, WEXITED | WNOWAIT), 0);
+    close(bound_socket(directory / name(zombie), false));
+
+    gui_remove_left_tool_query_sockets(directory.path());
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(directory.path()))
+        left.push_back(entry.path().filename());
+    EXPECT_THAT(left, testing::UnorderedElementsAre(
+                          name(also_ended), name(running), "query-0" + std::to_string(ended),
+                          "other-" + std::to_string(ended), name(ended) + "x", name(third)));
+    close(other_namespace);
+    waitpid(zombie, nullptr, 0);
 }
 
 } // namespace

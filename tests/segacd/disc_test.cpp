@@ -294,13 +294,16 @@ TEST_F(Disc, AnIsoBesideTheSheetTakesTheDataFilesPlace) {
 
 TEST_F(Disc, DamagedSheetsAreRefused) {
     write("game.bin", test::data_track(10, cd_raw_sector_size));
-    const std::array<std::pair<const char*, const char*>, 8> cases{{
+    const std::array<std::pair<const char*, const char*>, 9> cases{{
         {"", "names no tracks"},
         {"TRACK 01 MODE1/2352\nINDEX 01 00:00:00\n", "before any FILE"},
         {"FILE game.bin BINARY\nTRACK 150 AUDIO\n", "no track number from 1 to 99"},
         {"FILE game.bin BINARY\nTRACK 02 MODE1/2352\n", "track 02 stands where track 01"},
         {"FILE game.bin BINARY\nTRACK 01 MODE1/2352\nTRACK 02 AUDIO\n", "track 01 has no INDEX"},
         {"FILE game.bin BINARY\nTRACK 01 MODE1/2352\nINDEX 01 00:61:00\n", "no time"},
+        // What a sheet holds is quoted with its control characters escaped.
+        {"FILE game.bin BINARY\nTRACK 01 MODE1/2352\nINDEX 01 \x1B[2J\n",
+         "\"\\x1B[2J\" is no time"},
         {"FILE \"game.bin BINARY\nTRACK 01 MODE1/2352\nINDEX 01 00:00:00\n", "closing quote"},
         {"FILE game.bin BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n", "not a data track"},
     }};
@@ -324,6 +327,8 @@ TEST_F(Disc, AnImageThatCantBeReadIsReportedAndChangesNothing) {
     EXPECT_THAT(failure(at("short.iso")), HasSubstr("too short"));
     write("sheet.cue", "FILE missing.bin BINARY\nTRACK 01 MODE1/2352\nINDEX 01 00:00:00\n");
     EXPECT_THAT(failure(at("sheet.cue")), HasSubstr("missing.bin"));
+    write("sheet.cue", "FILE \"\x1B[2J.bin\" BINARY\nTRACK 01 MODE1/2352\nINDEX 01 00:00:00\n");
+    EXPECT_THAT(failure(at("sheet.cue")), HasSubstr("/\\x1B[2J.bin\""));
 
     EXPECT_EQ(cdd_toc, toc);
     EXPECT_EQ(cdimage_header, header);

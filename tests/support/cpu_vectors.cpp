@@ -13,8 +13,10 @@ namespace kesh::test {
 
 namespace {
 
-const char* vectors_folder() {
-    return std::getenv("KESH_CPU_VECTORS");
+// The sample kept with the tests, unless KESH_CPU_VECTORS names another set.
+Path vectors_folder() {
+    const char* const chosen = std::getenv("KESH_CPU_VECTORS");
+    return chosen && *chosen ? Path(chosen) : Path(KESH_CPU_VECTORS);
 }
 
 std::string inflate_file(const Path& path) {
@@ -54,12 +56,8 @@ void apply_fields(CpuSnapshot& snapshot, std::string_view registers, std::string
 
 } // namespace
 
-bool cpu_vectors_available() {
-    return vectors_folder() != nullptr && *vectors_folder() != '\0';
-}
-
 int for_each_cpu_vector(std::string_view file, const std::function<void(const CpuVector&)>& visit) {
-    const std::string text = inflate_file(Path(vectors_folder()) / file);
+    const std::string text = inflate_file(vectors_folder() / file);
     int count = 0;
     for (const std::string_view line : text_lines(text)) {
         const std::vector<std::string_view> fields = text_split(line, '|');

@@ -1,4 +1,5 @@
-// Reads the processor test vectors in the folder that KESH_CPU_VECTORS names. One case a line:
+// Reads the processor test vectors of tests/cpu/vectors, or of the folder that KESH_CPU_VECTORS
+// names. One case a line:
 //
 //     label | registers | memory | registers that change | memory that changes | cycles
 #pragma once
@@ -24,8 +25,6 @@ struct CpuVector {
     CpuSnapshot after; // whole: `before` with the changes applied
     int cycles = 0;    // 0 where the file has none
 };
-
-bool cpu_vectors_available();
 
 // Hands over every case of a file such as "m68000.txt.gz" and returns how many there were.
 int for_each_cpu_vector(std::string_view file, const std::function<void(const CpuVector&)>& visit);

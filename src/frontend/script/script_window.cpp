@@ -12,6 +12,7 @@
 
 #include "base/path.h"
 #include "base/text.h"
+#include "frontend/command_line.h"
 #include "frontend/script/script_windows.h"
 #include "frontend/widgets/qt_text.h"
 #include "host/host.h"
@@ -69,8 +70,9 @@ void return_keyboard_to_game() {
 
 } // namespace
 
-ScriptWindow::ScriptWindow(bool opened_by_script)
-    : ToolWindow("Lua Script"), id_(++last_id), opened_by_script_(opened_by_script) {
+ScriptWindow::ScriptWindow(ScriptOpener opener)
+    : ToolWindow("Lua Script"), id_(++last_id), opened_by_script_(opener == ScriptOpener::script),
+      errors_to_stderr_(opener == ScriptOpener::command_line) {
     lay_out();
     place_beside_main_window();
     show_running(false);
@@ -123,6 +125,11 @@ void ScriptWindow::script_stopped() {
         close();
     else if (QApplication::activeWindow())
         raise();
+}
+
+void ScriptWindow::script_failed(std::string_view error) {
+    if (errors_to_stderr_)
+        cmdline_write_error(error);
 }
 
 // Only the marker comes and goes: a '<' of the script's own name stays.

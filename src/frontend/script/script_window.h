@@ -11,14 +11,14 @@
 #include <QTimer>
 
 #include "frontend/script/console.h"
+#include "frontend/script/script_windows.h"
 #include "frontend/widgets/dialog.h"
 
 namespace kesh {
 
 class ScriptWindow : public ToolWindow {
 public:
-    // One that a script has opened leaves the order of the recent scripts as it is.
-    explicit ScriptWindow(bool opened_by_script = false);
+    explicit ScriptWindow(ScriptOpener opener = ScriptOpener::user);
     ~ScriptWindow() override;
 
     int id() const { return id_; }
@@ -33,6 +33,8 @@ public:
     void script_console_print(std::string_view text) { console_.print(text); }
     void script_started();
     void script_stopped();
+    void script_failed(std::string_view error);
+    void write_errors_to_stderr() { errors_to_stderr_ = true; }
     void show_busy(bool busy);
 
     void reject() override;
@@ -59,6 +61,7 @@ private:
 
     const int id_;
     const bool opened_by_script_;
+    bool errors_to_stderr_;
     std::string path_;
     bool running_ = false;
     bool close_when_stopped_ = false;

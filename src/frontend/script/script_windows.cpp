@@ -151,14 +151,16 @@ std::string gui_find_script_relative_file(std::string_view name, std::string_vie
 }
 
 Status gui_open_script_window(std::string_view name, std::string_view directory,
-                              bool opened_by_script) {
+                              ScriptOpener opener) {
     if (!room_for_a_window())
         return Error{"Too many script windows are already open."};
     const std::string path = gui_find_script_relative_file(name, directory);
     if (ScriptWindow* const open = script_window_find(path)) {
+        if (opener == ScriptOpener::command_line)
+            open->write_errors_to_stderr();
         open->run_script("terminated to restart because of a call to kesh.openscript");
     } else {
-        auto* const window = new ScriptWindow(opened_by_script);
+        auto* const window = new ScriptWindow(opener);
         window->present_behind();
         window->set_file(path);
     }
@@ -211,6 +213,7 @@ void gui_connect_scripts() {
     script_hooks.print = tell_window<&ScriptWindow::script_console_print>;
     script_hooks.started = tell_window<&ScriptWindow::script_started>;
     script_hooks.stopped = tell_window<&ScriptWindow::script_stopped>;
+    script_hooks.failed = tell_window<&ScriptWindow::script_failed>;
     script_hooks.busy_changed = tell_window<&ScriptWindow::show_busy>;
     script_hooks.ask = [](int id, const std::string& text, const std::string& caption,
                           MessageIcon icon, MessageButtons buttons) {
@@ -233,7 +236,7 @@ void gui_connect_scripts() {
                     : gui_choose_and_play_movie(MovieQuestions::skipped);
     };
     script_hooks.open_script = [](std::string_view directory, std::string_view name) {
-        return gui_open_script_window(name, directory, true);
+        return gui_open_script_window(name, directory, ScriptOpener::script);
     };
 }
 

@@ -19,10 +19,16 @@ void script_recent_add(const std::string& path, bool keep_order);
 // Looks in the scripts' directory, the program's and then `directory`.
 std::string gui_find_script_relative_file(std::string_view name, std::string_view directory = {});
 
+enum class ScriptOpener {
+    user,
+    script,       // which leaves the order of the recent scripts as it is
+    command_line, // whose window writes the errors that stop its script to standard error too
+};
+
 // Runs a script in a new window, or starts it over in the one that has it. It starts once the
 // commands that wait have been carried out.
 Status gui_open_script_window(std::string_view name, std::string_view directory = {},
-                              bool opened_by_script = false);
+                              ScriptOpener opener = ScriptOpener::user);
 
 // The window of a script whose code runs at this moment stays until that has stopped.
 void gui_close_script_windows();

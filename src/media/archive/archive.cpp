@@ -112,8 +112,9 @@ Result<ObtainedFile> extract_member(std::string_view category, const ArchiveFile
         return archive_extract_to_file(archive, index, target);
     });
     if (!path) {
-        return Error{text_format("Cannot extract \"%s\" from \"%s\": %s", member.c_str(),
-                                 archive_name.c_str(), path.error().message.c_str())};
+        return Error{text_format("Cannot extract \"%s\" from \"%s\": %s",
+                                 text_printable(member).c_str(), archive_name.c_str(),
+                                 path.error().message.c_str())};
     }
     return ObtainedFile{archive_name + "|" + member, *path, true};
 }

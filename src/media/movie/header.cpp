@@ -79,7 +79,7 @@ Error wrong_signature(const std::string& name, std::string found) {
     std::erase(found, '\0');
     return {text_format(
         "ERROR: File \"%s\" starts with \"%s\" instead of \"Kesh Movie\" and thus cannot be a KMV.",
-        name.c_str(), found.c_str())};
+        name.c_str(), text_printable(found).c_str())};
 }
 
 } // namespace

@@ -129,7 +129,8 @@ Status splice_begin(u32 frame) {
 
 Status splice_finish() {
     if (!is_open_movie(program_path(splice_movie)))
-        return Error{text_format("Open \"%s\" to finish its splice.", splice_movie.c_str())};
+        return Error{
+            text_format("Open \"%s\" to finish its splice.", text_printable(splice_movie).c_str())};
     // Read-only mode is a way of playing, and completing is the user's own command. Only a file
     // that can't be written refuses, and the session waits with the input that it keeps.
     if (open_movie.access == MovieAccess::write_protected)
@@ -176,7 +177,7 @@ void splice_recover() {
         "\t\t\t\t\t\t Do you wish to continue this session?\n"
         "\t\t\t\t\t\t (Warning: If you do not restore the session, it will be permanently "
         "discarded.)",
-        splice_movie.c_str());
+        text_printable(splice_movie).c_str());
     if (user_agrees(question, "NOTICE")) {
         media_hooks.show_message(splice_movie + " splice session restored");
         return;

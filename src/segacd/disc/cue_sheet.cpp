@@ -148,9 +148,8 @@ private:
         const std::string_view number_text = take_word(rest);
         const std::optional<s64> number = text_to_integer(number_text);
         if (!number || *number < 1 || *number > static_cast<s64>(cd_last_track))
-            return fault(line_, text_format("\"%.*s\" is no track number from 1 to %u.",
-                                            static_cast<int>(number_text.size()),
-                                            number_text.data(), cd_last_track));
+            return fault(line_, text_format("\"%s\" is no track number from 1 to %u.",
+                                            text_printable(number_text).c_str(), cd_last_track));
         const u32 expected = static_cast<u32>(cue_.tracks.size()) + 1;
         if (*number != expected)
             return fault(line_, text_format("track %02lld stands where track %02u should.",
@@ -173,8 +172,8 @@ private:
         const std::string_view time_text = take_word(rest);
         const std::optional<s32> time = parse_time(time_text);
         if (!time)
-            return fault(line_, text_format("\"%.*s\" is no time of the form mm:ss:ff.",
-                                            static_cast<int>(time_text.size()), time_text.data()));
+            return fault(line_, text_format("\"%s\" is no time of the form mm:ss:ff.",
+                                            text_printable(time_text).c_str()));
         // A track whose pregap ends the file before it starts where its INDEX 01 lies.
         CueTrack& track = cue_.tracks.back();
         track.file = cue_.files.size() - 1;

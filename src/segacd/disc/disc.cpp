@@ -45,7 +45,7 @@ constexpr s64 latest_lba = 256 * cd_frames_per_minute - 1 - cd_lead_in;
 
 Error too_long(const Path& file) {
     return {text_format("\"%s\" is too large for a disc: it would last longer than 255:59:74.",
-                        file.c_str())};
+                        text_printable(file.native()).c_str())};
 }
 
 enum class TrackKind { none, data, binary_audio, mp3, silent };
@@ -108,10 +108,12 @@ Result<DataFile> open_data_file(const Path& path) {
     else if (signed_at(raw_user_data))
         sector_size = cd_raw_sector_size;
     else
-        return Error{text_format("\"%s\" is not the data track of a Sega CD disc.", path.c_str())};
+        return Error{text_format("\"%s\" is not the data track of a Sega CD disc.",
+                                 text_printable(path.native()).c_str())};
     const u32 header_at = header_offset + (sector_size == cd_raw_sector_size ? raw_user_data : 0);
     if (*count < header_at + sizeof(DiscHeader))
-        return Error{text_format("\"%s\" is too short for a Sega CD disc.", path.c_str())};
+        return Error{text_format("\"%s\" is too short for a Sega CD disc.",
+                                 text_printable(path.native()).c_str())};
     const u64 sectors = file->size() / sector_size;
     if (sectors > latest_lba)
         return too_long(path);
@@ -128,14 +130,15 @@ constexpr const char* cue_warning = "Cue File Warning";
 
 void warn_missing_audio(DiscWarnings& warnings, const Path& file, u32 number) {
     warn(warnings, cue_warning,
-         text_format("Couldn't find audio file \"%s\" for track %02u.", file.c_str(), number));
+         text_format("Couldn't find audio file \"%s\" for track %02u.",
+                     text_printable(file.native()).c_str(), number));
 }
 
 void warn_untyped(DiscWarnings& warnings, const Path& file, u32 number) {
     warn(warnings, cue_warning,
          text_format("Couldn't use audio file \"%s\" for track %02u because its type is not "
                      "known. Please use either BINARY audio tracks or MP3 files.",
-                     file.c_str(), number));
+                     text_printable(file.native()).c_str(), number));
 }
 
 void warn_wave(DiscWarnings& warnings, const Path& file, u32 number) {
@@ -143,12 +146,12 @@ void warn_wave(DiscWarnings& warnings, const Path& file, u32 number) {
         warn(warnings, cue_warning,
              text_format("Couldn't use audio file \"%s\" for track %02u because WAV files are not "
                          "supported. Please use either BINARY audio tracks or MP3 files.",
-                         file.c_str(), number));
+                         text_printable(file.native()).c_str(), number));
     else
         warn(warnings, cue_warning,
              text_format("Couldn't find audio file \"%s\" for track %02u, and WAV files are not "
                          "supported anyway. Please use either BINARY audio tracks or MP3 files.",
-                         file.c_str(), number));
+                         text_printable(file.native()).c_str(), number));
 }
 
 // An MP3 track, or none with the reason it can't be one. The error refuses the disc.
@@ -169,7 +172,7 @@ Result<std::optional<Mp3Track>> open_mp3(const Path& path, u32 number, s32 short
         warn(warnings, cue_warning,
              text_format("Couldn't use audio file \"%s\" for track %02u because it holds no MP3 "
                          "audio that can be played.",
-                         path.c_str(), number));
+                         text_printable(path.native()).c_str(), number));
         return std::optional<Mp3Track>();
     }
     const s32 sectors = mp3_estimated_sectors(file->size(), start->bit_rate);

@@ -213,8 +213,6 @@ std::string run(test::FlatMachine& machine, const Case& c) {
 class M68kVectors : public testing::TestWithParam<test::M68kInstance> {};
 
 TEST_P(M68kVectors, EveryCaseMatches) {
-    if (!test::cpu_vectors_available())
-        GTEST_SKIP() << "KESH_CPU_VECTORS is not set";
     test::FlatMachine machine(GetParam());
     int failures = 0;
     const int count = test::for_each_cpu_vector("m68000.txt.gz", [&](const CpuVector& vector) {

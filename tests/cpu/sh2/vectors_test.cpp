@@ -144,8 +144,6 @@ private:
 };
 
 TEST(Sh2Vectors, EveryCaseMatches) {
-    if (!test::cpu_vectors_available())
-        GTEST_SKIP() << "KESH_CPU_VECTORS is not set";
     FlatCpu cpu;
     int failures = 0;
     const int count = test::for_each_cpu_vector("sh2.txt.gz", [&](const CpuVector& vector) {

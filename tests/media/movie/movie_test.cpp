@@ -243,6 +243,9 @@ TEST_F(Movie, ADamagedFileLeavesTheOpenOneRecording) {
         {"", "is less than 64 bytes and thus cannot be a KMV."},
         {text_contents(movie_path).substr(0, 63), "is less than 64 bytes"},
         {"Kesh\0movie"s + std::string(60, 'x'), "starts with \"Keshmoviexxxxx\" instead of"},
+        // Quoted as it stands, the file would retitle a terminal and clear it.
+        {"\x1B]0;x\x07\x1B[2J\n\xFF\xC2\x9B"s + std::string(60, 'x'),
+         "starts with \"\\x1B]0;x\\x07\\x1B[2J\\n\\xFF\\xC2\\x9Bx\" instead of"},
     };
     for (const auto& [bytes, error] : cases) {
         folder.write("bad.kmv", bytes);
