@@ -38,11 +38,8 @@ constexpr s32 wave_track_length = 1000;
 constexpr s32 last_lba = 449849;
 constexpr s32 least_data_track = 8850;
 
-// The latest time that a table of contents can tell, its minutes kept in a byte. A file or a disc
-// that would reach past it is refused; up to it, the sums of a disc's 99 tracks stay far inside 32
-// bits.
-constexpr s64 latest_lba = 256 * cd_frames_per_minute - 1 - cd_lead_in;
-
+// A file or a disc that would reach past the latest time is refused; up to it, the sums of a disc's
+// 99 tracks stay far inside 32 bits.
 Error too_long(const Path& file) {
     return {text_format("\"%s\" is too large for a disc: it would last longer than 255:59:74.",
                         file.c_str())};
@@ -113,7 +110,7 @@ Result<DataFile> open_data_file(const Path& path) {
     if (*count < header_at + sizeof(DiscHeader))
         return Error{text_format("\"%s\" is too short for a Sega CD disc.", path.c_str())};
     const u64 sectors = file->size() / sector_size;
-    if (sectors > latest_lba)
+    if (sectors > cd_latest_lba)
         return too_long(path);
     DataFile data{std::move(*file), sector_size, static_cast<s32>(sectors), {}};
     std::ranges::copy(ByteView(start).subspan(header_at, sizeof(DiscHeader)), data.header.begin());
@@ -173,7 +170,7 @@ Result<std::optional<Mp3Track>> open_mp3(const Path& path, u32 number, s32 short
         return std::optional<Mp3Track>();
     }
     const s32 sectors = mp3_estimated_sectors(file->size(), start->bit_rate);
-    if (sectors > latest_lba)
+    if (sectors > cd_latest_lba)
         return too_long(path);
     // A track that the shortening would leave without a sector would start with the next one, which
     // the drive then never finds: it keeps its whole length instead, and at least a sector.
@@ -223,7 +220,7 @@ Result<std::vector<s64>> place_files(DiscImage& disc, const CueSheet& cue, DataF
             continue;
         }
         const u64 sectors = opened->size() / cd_raw_sector_size;
-        if (sectors > latest_lba)
+        if (sectors > cd_latest_lba)
             return too_long(file.path);
         // A file of another type holds its place, and is heard as silence.
         if (file.typed)
@@ -231,7 +228,7 @@ Result<std::vector<s64>> place_files(DiscImage& disc, const CueSheet& cue, DataF
                 {std::move(*opened), static_cast<u64>(base) * cd_raw_sector_size});
         base += static_cast<s64>(sectors);
     }
-    if (base > latest_lba)
+    if (base > cd_latest_lba)
         return Error{text_format(
             "The files of \"%s\" are too large for a disc: they would last longer than 255:59:74.",
             disc.path.c_str())};
@@ -541,7 +538,7 @@ Result<std::unique_ptr<DiscImage>> build(const Path& path, DiscWarnings& warning
     }
     disc->data_sectors = disc->tracks[0].length;
     fit_on_disc(*disc, warnings);
-    if (std::ranges::any_of(disc->starts, [](s32 start) { return start > latest_lba; }))
+    if (std::ranges::any_of(disc->starts, [](s32 start) { return start > cd_latest_lba; }))
         return Error{text_format(
             "The tracks of \"%s\" would last longer than 255:59:74, which no disc can reach.",
             disc->path.c_str())};
