@@ -104,6 +104,17 @@ protected:
         return {from, from + size};
     }
 
+    // Every track and the lead-out start after the one before, and a PLAY at a track's time plays
+    // that track.
+    static void expect_each_track_on_its_own() {
+        for (u32 track = 2; track <= cdd_toc.last + 1u; ++track) {
+            EXPECT_GT(cdimage_msf_to_lba(cdd_toc.entries[track - 1].start), start(track - 1))
+                << track;
+        }
+        for (u32 track = 1; track <= cdd_toc.last; ++track)
+            EXPECT_EQ(play(start(track)), track);
+    }
+
     // Data then audio, in one file of raw sectors.
     Bytes one_file() const {
         Bytes image = test::data_track(data_sectors, cd_raw_sector_size);
@@ -466,6 +477,43 @@ TEST_F(Disc, ATrackThatCantPlayTakesNoOtherTracksPlace) {
         }
         EXPECT_EQ(cdd_toc.track_at(data_sectors - 1), 1u) << "the data track is whole";
     }
+}
+
+TEST_F(Disc, ADataTrackAfterMp3TracksStartsAfterThem) {
+    write("data.bin", test::data_track(data_sectors, cd_raw_sector_size));
+    const s32 data2_sectors = 300 * 2048 / 2352; // as raw sectors, as all BINARY files are placed
+    write("data2.iso", test::data_track(300));
+    std::array<s32, 3> lengths{};
+    for (int i = 0; i < 3; ++i) {
+        const std::string name(1, static_cast<char>('A' + i));
+        const Path mp3 = test::encode_mp3(at(name + ".mp3"),
+                                          test::sine_wave(7, 44100, 2, 300 + 200 * i), 44100, 2);
+        lengths[i] = estimated_sectors(mp3) - 294;
+    }
+    write("game.cue", "FILE data.bin BINARY\nTRACK 01 MODE1/2352\nINDEX 01 00:00:00\n"
+                      "FILE A.mp3 MP3\nTRACK 02 AUDIO\nINDEX 01 00:00:00\n"
+                      "FILE B.mp3 MP3\nTRACK 03 AUDIO\nINDEX 01 00:00:00\n"
+                      "FILE data2.iso BINARY\nTRACK 04 MODE1/2048\nINDEX 01 00:00:00\n"
+                      "FILE C.mp3 MP3\nTRACK 05 AUDIO\nINDEX 01 00:00:00\n");
+    EXPECT_TRUE(open(at("game.cue")).empty());
+    ASSERT_EQ(cdd_toc.last, 5);
+    // The first MP3 takes the place of the raw sectors after the data, where the second data
+    // track's file begins; that track follows the MP3 tracks before it, and the last MP3 follows
+    // it by 2 seconds.
+    const std::array<s32, 5> starts{0, data_sectors, data_sectors + lengths[0],
+                                    data_sectors + lengths[0] + lengths[1],
+                                    data_sectors + data2_sectors + lengths[0] + lengths[1] + 150};
+    for (u32 track = 1; track <= 5; ++track) {
+        EXPECT_EQ(start(track), starts[track - 1]) << track;
+        EXPECT_EQ(cdd_toc.entry(track).data, track == 1 || track == 4) << track;
+    }
+    // The lead-out counts what the MP3 tracks before the raw sectors add once more, as it does
+    // where BINARY audio follows them.
+    EXPECT_EQ(cdimage_msf_to_lba(cdd_toc.lead_out().start),
+              starts[4] + lengths[2] + 150 + lengths[0] + lengths[1]);
+    expect_each_track_on_its_own();
+    EXPECT_EQ(play(start(4)), 4u);
+    EXPECT_TRUE(segacd_cdd_control & segacd_cdd_data_track) << "the drive reads it as data";
 }
 
 TEST_F(Disc, ShortMp3TracksStartAndPlayEachOnItsOwn) {

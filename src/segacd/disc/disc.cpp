@@ -45,7 +45,8 @@ Error too_long(const Path& file) {
                         file.c_str())};
 }
 
-enum class TrackKind { none, data, binary_audio, mp3, silent };
+// A data track after the first is only told of: its sectors are read as the first one's are.
+enum class TrackKind { none, data, later_data, binary_audio, mp3, silent };
 
 struct ImageTrack {
     TrackKind kind = TrackKind::none;
@@ -279,26 +280,42 @@ Status build_from_sheet(DiscImage& disc, const CueSheet& cue, const Path& data_p
         const CueTrack& track = cue.tracks[i];
         const CueFile& file = cue.files[track.file];
         ImageTrack& record = disc.tracks[i];
-        if (!track.audio) {
-            record = silent_track();
-            continue;
-        }
         const std::size_t p = placed_before(i);
         ImageTrack& previous = disc.tracks[p];
-        switch (file.type) {
-        case CueFileType::binary: {
+        // A track of raw sectors lies as far after the one before as the sheet says, and later by
+        // all that the MP3 tracks before it add.
+        const auto place_raw = [&](bool sizes_previous) {
             const s32 here = starts[i];
             const s32 before = starts[p];
             if (previous.kind == TrackKind::mp3) {
                 offset += previous.length - (here - before);
             } else if (here > before) {
-                previous.length = here - before;
+                if (sizes_previous)
+                    previous.length = here - before;
             } else {
-                previous.length = sheet_starts[i] - sheet_starts[p];
+                if (sizes_previous)
+                    previous.length = sheet_starts[i] - sheet_starts[p];
                 offset = sheet_starts[i] - sheet_starts[p] - here + before;
             }
             starts[i] += offset;
             next = starts[i];
+        };
+        if (!track.audio) {
+            // Placed as raw sectors are, so that it starts after the MP3 tracks before it rather
+            // than with one of them. The tracks before keep their lengths: the first data track
+            // is read up to where it always was.
+            if (file.type == CueFileType::binary) {
+                place_raw(false);
+                record = silent_track();
+            } else {
+                set_unplayable(i);
+            }
+            record.kind = TrackKind::later_data;
+            continue;
+        }
+        switch (file.type) {
+        case CueFileType::binary: {
+            place_raw(true);
             if (!file.typed) {
                 warn_untyped(warnings, file.path, track.number);
                 record = silent_track();
@@ -478,8 +495,9 @@ void fill_toc(DiscImage& disc) {
     toc.first = 1;
     toc.last = static_cast<u8>(disc.tracks.size());
     for (std::size_t i = 0; i < disc.tracks.size(); ++i)
-        toc.entries[i] = {disc.tracks[i].kind == TrackKind::data, static_cast<u8>(i + 1),
-                          cdimage_lba_to_msf(disc.starts[i])};
+        toc.entries[i] = {disc.tracks[i].kind == TrackKind::data ||
+                              disc.tracks[i].kind == TrackKind::later_data,
+                          static_cast<u8>(i + 1), cdimage_lba_to_msf(disc.starts[i])};
     toc.entries[disc.tracks.size()] = {false, static_cast<u8>(disc.tracks.size() + 1),
                                        cdimage_lba_to_msf(disc.starts.back())};
 }
