@@ -301,6 +301,17 @@ TEST_F(Disc, AnIsoBesideTheSheetTakesTheDataFilesPlace) {
         EXPECT_EQ(cdd_toc.track_at(data_sectors - 1), 1u);
         EXPECT_EQ(sector_at(data_sectors - 1, true), test::data_sector(data_sectors - 1));
     }
+
+    // The audio that the missing file held is missing too, and takes a sector of its own.
+    write("game.cue", "FILE game.bin BINARY\nTRACK 01 MODE1/2352\nINDEX 01 00:00:00\n"
+                      "TRACK 02 AUDIO\nINDEX 01 00:12:00\n");
+    const DiscWarnings warnings = open(at("game.cue"));
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_THAT(warnings[0].text, HasSubstr("game.bin\" for track 02."));
+    EXPECT_EQ(start(2), 900 + 150);
+    EXPECT_EQ(cdimage_msf_to_lba(cdd_toc.lead_out().start), start(2) + 1);
+    expect_each_track_on_its_own();
+    EXPECT_EQ(sector_at(data_sectors - 1, true), test::data_sector(data_sectors - 1));
 }
 
 TEST_F(Disc, DamagedSheetsAreRefused) {

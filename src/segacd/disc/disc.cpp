@@ -193,11 +193,16 @@ Result<std::vector<s64>> place_files(DiscImage& disc, const CueSheet& cue, DataF
         if (cue.files[i].type == CueFileType::binary)
             data_index = i;
     }
-    // A file that is missing holds no sectors, but those after it still start after each INDEX 01
-    // in it, so that its tracks keep their order and no other track starts with one of them.
+    // A file that is missing, or shorter than the sheet says, holds a sector of each track that
+    // starts in it all the same, so that its tracks keep their order, no other track starts with
+    // one of them and the lead-out follows them all. So does the data file, also where an ISO
+    // image stands in for it.
     std::vector<s64> last_index1(cue.files.size(), -1);
     for (const CueTrack& track : cue.tracks)
         last_index1[track.file] = std::max<s64>(last_index1[track.file], track.index1);
+    const auto span = [&](std::size_t file, s64 sectors) {
+        return std::max(sectors, last_index1[file] + 1);
+    };
 
     std::vector<s64> bases(cue.files.size() + 1, 0);
     s64 base = 0;
@@ -212,12 +217,12 @@ Result<std::vector<s64>> place_files(DiscImage& disc, const CueSheet& cue, DataF
                     {std::move(data.file), static_cast<u64>(base) * cd_raw_sector_size});
             else
                 disc.iso = std::move(data.file);
-            base += data.sectors;
+            base += span(i, data.sectors);
             continue;
         }
         Result<File> opened = File::open(file.path, File::Mode::read);
         if (!opened) {
-            base += last_index1[i] + 1;
+            base += span(i, 0);
             continue;
         }
         const u64 sectors = opened->size() / cd_raw_sector_size;
@@ -227,7 +232,7 @@ Result<std::vector<s64>> place_files(DiscImage& disc, const CueSheet& cue, DataF
         if (file.typed)
             disc.binaries.push_back(
                 {std::move(*opened), static_cast<u64>(base) * cd_raw_sector_size});
-        base += static_cast<s64>(sectors);
+        base += span(i, static_cast<s64>(sectors));
     }
     if (base > cd_latest_lba)
         return Error{text_format(
