@@ -625,14 +625,44 @@ TEST_F(Disc, AFileWhoseTypeIsNotKnownPlaysNoNoise) {
     EXPECT_EQ(start(3), start(2) + estimated_sectors(mp3) - 294);
 }
 
-TEST_F(Disc, ASheetSavedWithAByteOrderMarkOpens) {
+const std::string one_file_sheet = "FILE game.bin BINARY\nTRACK 01 MODE1/2352\nINDEX 01 00:00:00\n"
+                                   "TRACK 02 AUDIO\nINDEX 01 00:10:00\n";
+
+TEST_F(Disc, ASheetOpensWithAByteOrderMarkAndAnyLineEnds) {
     write("game.bin", one_file());
-    write("game.cue", "\xEF\xBB\xBF"
-                      "FILE game.bin BINARY\nTRACK 01 MODE1/2352\nINDEX 01 00:00:00\n"
-                      "TRACK 02 AUDIO\nINDEX 01 00:10:00\n");
-    EXPECT_TRUE(open(at("game.cue")).empty());
-    EXPECT_EQ(cdd_toc.last, 2);
-    EXPECT_EQ(start(2), data_sectors + 150);
+    const auto ends = [](std::string_view end) {
+        std::string sheet;
+        for (const char c : one_file_sheet)
+            sheet += c == '\n' ? std::string(end) : std::string(1, c);
+        return sheet;
+    };
+    for (const std::string& sheet :
+         {"\xEF\xBB\xBF" + one_file_sheet, ends("\r\n"), ends("\r"), ends("\r\r\n")}) {
+        SCOPED_TRACE(sheet);
+        write("game.cue", sheet);
+        EXPECT_TRUE(open(at("game.cue")).empty());
+        EXPECT_EQ(cdd_toc.last, 2);
+        EXPECT_EQ(start(2), data_sectors + 150);
+    }
+    write("game.cue", ends("\r").replace(0, 4, "FLIE"));
+    EXPECT_THAT(failure(at("game.cue")), HasSubstr("at line 2: a track comes before any FILE"));
+}
+
+TEST_F(Disc, AUtf16SheetIsRefusedAsText) {
+    write("game.bin", one_file());
+    for (const bool big_endian : {false, true}) {
+        for (const bool mark : {false, true}) {
+            SCOPED_TRACE(text_format("big endian %d, mark %d", big_endian, mark));
+            std::string sheet = mark ? "\xFF\xFE" : "";
+            if (mark && big_endian)
+                sheet = "\xFE\xFF";
+            for (const char c : one_file_sheet)
+                sheet += big_endian ? std::string{'\0', c} : std::string{c, '\0'};
+            write("game.cue", sheet);
+            EXPECT_THAT(failure(at("game.cue")),
+                        HasSubstr("game.cue\" is not text that Kesh reads: it is saved as UTF-16"));
+        }
+    }
 }
 
 TEST_F(Disc, FilesAndDiscsLongerThanTimesCanTellAreRefused) {
