@@ -115,6 +115,18 @@ protected:
             EXPECT_EQ(play(start(track)), track);
     }
 
+    // The start of a long MP3 file that costs nothing to make: frames of silence at 8 kbit/s,
+    // 22050 Hz mono, 26 bytes each of a header and zeros.
+    static Bytes quiet_mp3_frames() {
+        Bytes frames;
+        for (int frame = 0; frame < 16; ++frame) {
+            const std::array<u8, 4> header{0xFF, 0xF3, 0x10, 0xC4};
+            frames.insert(frames.end(), header.begin(), header.end());
+            frames.resize(frames.size() + 22);
+        }
+        return frames;
+    }
+
     // Data then audio, in one file of raw sectors.
     Bytes one_file() const {
         Bytes image = test::data_track(data_sectors, cd_raw_sector_size);
@@ -356,13 +368,22 @@ TEST_F(Disc, MissingAndWaveTracksArePlayedAsSilenceWithAWarning) {
     write("game.bin", test::data_track(data_sectors, cd_raw_sector_size));
     write("two.wav", "RIFF");
     write("four.mp3", Bytes(3000, 0x11));
+    // An OGG file, in which what looks like a frame of 128 kbit/s follows the first page's header.
+    Bytes ogg(64, 0);
+    std::ranges::copy(std::string_view("OggS\0\2"), ogg.begin());
+    for (const u8 byte : {0xFF, 0xFB, 0x90, 0x64})
+        ogg.push_back(byte);
+    for (int i = 0; i < 45000; ++i)
+        ogg.push_back(static_cast<u8>(i * 37 & 0x7F));
+    write("six.mp3", ogg);
     write("game.cue", "FILE game.bin BINARY\nTRACK 01 MODE1/2352\nINDEX 01 00:00:00\n"
                       "FILE two.wav WAVE\nTRACK 02 AUDIO\nINDEX 01 00:00:00\n"
                       "FILE three.wav WAVE\nTRACK 03 AUDIO\nINDEX 01 00:00:00\n"
                       "FILE four.mp3 MP3\nTRACK 04 AUDIO\nINDEX 01 00:00:00\n"
-                      "FILE five.mp3 MP3\nTRACK 05 AUDIO\nINDEX 01 00:00:00\n");
+                      "FILE five.mp3 MP3\nTRACK 05 AUDIO\nINDEX 01 00:00:00\n"
+                      "FILE six.mp3 MP3\nTRACK 06 AUDIO\nINDEX 01 00:00:00\n");
     const DiscWarnings warnings = open(at("game.cue"));
-    ASSERT_EQ(warnings.size(), 4u);
+    ASSERT_EQ(warnings.size(), 5u);
     for (const DiscWarning& warning : warnings)
         EXPECT_EQ(warning.caption, "Cue File Warning");
     EXPECT_THAT(warnings[0].text, HasSubstr("for track 02 because WAV files are not supported."));
@@ -371,8 +392,10 @@ TEST_F(Disc, MissingAndWaveTracksArePlayedAsSilenceWithAWarning) {
     EXPECT_THAT(warnings[2].text, HasSubstr("for track 04 because it holds no MP3 audio"));
     EXPECT_EQ(warnings[3].text,
               "Couldn't find audio file \"" + at("five.mp3").string() + "\" for track 05.");
+    EXPECT_THAT(warnings[4].text, HasSubstr("for track 06 because it holds no MP3 audio"));
     EXPECT_TRUE(cdimage_audio_missing);
-    EXPECT_EQ(cdd_toc.last, 5);
+    EXPECT_EQ(cdd_toc.last, 6);
+    expect_each_track_on_its_own();
     EXPECT_EQ(sector_at(start(3), false), Bytes(2352, 0));
 }
 
@@ -670,7 +693,7 @@ TEST_F(Disc, FilesAndDiscsLongerThanTimesCanTellAreRefused) {
     const auto sparse = [&](std::string_view name, ByteView start, std::uintmax_t size) {
         std::filesystem::resize_file(write(name, start), size);
     };
-    const std::array<u8, 4> mp3_header{0xFF, 0xF3, 0x10, 0xC4}; // 8 kbit/s
+    const Bytes mp3_header = quiet_mp3_frames();
     write("game.iso", test::data_track(data_sectors));
     open(at("game.iso"));
     const CdToc before = cdd_toc;
@@ -788,7 +811,7 @@ TEST_F(Disc, AudioThatRunsPastTheDiscMovesIntoTheDataTrack) {
         const Path path = write(name, start);
         std::filesystem::resize_file(path, size);
     };
-    const std::array<u8, 4> mp3_header{0xFF, 0xF3, 0x10, 0xC4};
+    const Bytes mp3_header = quiet_mp3_frames();
     sparse("game.iso", test::data_track(1), 20000 * 2048);
     sparse("game 02.mp3", mp3_header, 5743000); // 430725 sectors
     EXPECT_TRUE(open(at("game.iso")).empty());

@@ -162,17 +162,23 @@ Result<std::optional<Mp3Track>> open_mp3(const Path& path, u32 number, s32 short
         warn_missing_audio(warnings, path, number);
         return std::optional<Mp3Track>();
     }
-    const std::optional<Mp3Start> start = mp3_find_start(*file);
-    if (!start) {
+    const auto unplayable = [&] {
         warn(warnings, cue_warning,
              text_format("Couldn't use audio file \"%s\" for track %02u because it holds no MP3 "
                          "audio that can be played.",
                          path.c_str(), number));
         return std::optional<Mp3Track>();
-    }
+    };
+    const std::optional<Mp3Start> start = mp3_find_start(*file);
+    if (!start)
+        return unplayable();
     const s32 sectors = mp3_estimated_sectors(file->size(), start->bit_rate);
     if (sectors > cd_latest_lba)
         return too_long(path);
+    // What looks like a frame in a file of another kind would be a track of silence, with no word
+    // of why.
+    if (!mp3_makes_sound(*file, *start))
+        return unplayable();
     // A track that the shortening would leave without a sector would start with the next one, which
     // the drive then never finds: it keeps its whole length instead, and at least a sector.
     const s32 length = sectors > shortening ? sectors - shortening : std::max(sectors, 1);
