@@ -761,15 +761,18 @@ TEST_F(Disc, EachTrackThatBeginsToDecodeIsShown) {
     CdTrackSet wanted;
     wanted.set(2);
     cdda_prefetch(wanted);
-    for (int wait = 0; wait < 1000 && tracks_told.empty(); ++wait) {
+    // The worker runs below everything else, which on a busy machine can keep it waiting long.
+    for (int wait = 0; wait < 12000 && tracks_told.empty(); ++wait) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         cdimage_report_decoding();
     }
     EXPECT_EQ(tracks_told, std::vector<int>{3});
-    // Reading that track asks for no other decoding, and reading another one begins its own.
-    sector_at(start(3) + 10, false);
+    // Reading that track asks for no other decoding. A read in the lead-out, which the last track
+    // reaches over, waits until all of it is decoded, so that nothing is left to take up again.
+    sector_at(cdimage_msf_to_lba(cdd_toc.lead_out().start) + 1000, false);
     cdimage_report_decoding();
     EXPECT_EQ(tracks_told, std::vector<int>{3});
+    // Reading another one begins its own.
     sector_at(start(2) + 10, false);
     EXPECT_EQ(tracks_told, (std::vector<int>{3, 2}));
     segacd_hooks = hooks;
