@@ -84,7 +84,6 @@ constexpr int first_tail_version = 7;
 
 constexpr std::size_t cdc_buffer_area = 67888;
 constexpr std::size_t ram_cart_area = 0x10000;
-constexpr u32 longest_disc = 100 * cd_frames_per_minute;
 constexpr u16 longest_cdd_tick_period = 2096;
 
 constexpr std::array cdd_states = {
@@ -332,8 +331,8 @@ private:
         record_.field_at_most<u32>(r.cdd_requested_track, cd_last_track);
         describe_cdd_state(r.cdd_state);
         record_.field<s32>(r.cdd_position);
-        record_.require(r.cdd_position >= -cd_lead_in &&
-                        r.cdd_position <= static_cast<s32>(longest_disc));
+        // Any time of a disc that opens, the longest with its warning.
+        record_.require(r.cdd_position >= -cd_lead_in && r.cdd_position <= cd_latest_lba);
         record_.field_at_most<u32>(r.cdd_current_track, cd_last_track);
     }
 

@@ -104,6 +104,29 @@ protected:
         return {from, from + size};
     }
 
+    // Every track and the lead-out start after the one before, and a PLAY at a track's time plays
+    // that track.
+    static void expect_each_track_on_its_own() {
+        for (u32 track = 2; track <= cdd_toc.last + 1u; ++track) {
+            EXPECT_GT(cdimage_msf_to_lba(cdd_toc.entries[track - 1].start), start(track - 1))
+                << track;
+        }
+        for (u32 track = 1; track <= cdd_toc.last; ++track)
+            EXPECT_EQ(play(start(track)), track);
+    }
+
+    // The start of a long MP3 file that costs nothing to make: frames of silence at 8 kbit/s,
+    // 22050 Hz mono, 26 bytes each of a header and zeros.
+    static Bytes quiet_mp3_frames() {
+        Bytes frames;
+        for (int frame = 0; frame < 16; ++frame) {
+            const std::array<u8, 4> header{0xFF, 0xF3, 0x10, 0xC4};
+            frames.insert(frames.end(), header.begin(), header.end());
+            frames.resize(frames.size() + 22);
+        }
+        return frames;
+    }
+
     // Data then audio, in one file of raw sectors.
     Bytes one_file() const {
         Bytes image = test::data_track(data_sectors, cd_raw_sector_size);
@@ -290,6 +313,17 @@ TEST_F(Disc, AnIsoBesideTheSheetTakesTheDataFilesPlace) {
         EXPECT_EQ(cdd_toc.track_at(data_sectors - 1), 1u);
         EXPECT_EQ(sector_at(data_sectors - 1, true), test::data_sector(data_sectors - 1));
     }
+
+    // The audio that the missing file held is missing too, and takes a sector of its own.
+    write("game.cue", "FILE game.bin BINARY\nTRACK 01 MODE1/2352\nINDEX 01 00:00:00\n"
+                      "TRACK 02 AUDIO\nINDEX 01 00:12:00\n");
+    const DiscWarnings warnings = open(at("game.cue"));
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_THAT(warnings[0].text, HasSubstr("game.bin\" for track 02."));
+    EXPECT_EQ(start(2), 900 + 150);
+    EXPECT_EQ(cdimage_msf_to_lba(cdd_toc.lead_out().start), start(2) + 1);
+    expect_each_track_on_its_own();
+    EXPECT_EQ(sector_at(data_sectors - 1, true), test::data_sector(data_sectors - 1));
 }
 
 TEST_F(Disc, DamagedSheetsAreRefused) {
@@ -339,13 +373,22 @@ TEST_F(Disc, MissingAndWaveTracksArePlayedAsSilenceWithAWarning) {
     write("game.bin", test::data_track(data_sectors, cd_raw_sector_size));
     write("two.wav", "RIFF");
     write("four.mp3", Bytes(3000, 0x11));
+    // An OGG file, in which what looks like a frame of 128 kbit/s follows the first page's header.
+    Bytes ogg(64, 0);
+    std::ranges::copy(std::string_view("OggS\0\2"), ogg.begin());
+    for (const u8 byte : {0xFF, 0xFB, 0x90, 0x64})
+        ogg.push_back(byte);
+    for (int i = 0; i < 45000; ++i)
+        ogg.push_back(static_cast<u8>(i * 37 & 0x7F));
+    write("six.mp3", ogg);
     write("game.cue", "FILE game.bin BINARY\nTRACK 01 MODE1/2352\nINDEX 01 00:00:00\n"
                       "FILE two.wav WAVE\nTRACK 02 AUDIO\nINDEX 01 00:00:00\n"
                       "FILE three.wav WAVE\nTRACK 03 AUDIO\nINDEX 01 00:00:00\n"
                       "FILE four.mp3 MP3\nTRACK 04 AUDIO\nINDEX 01 00:00:00\n"
-                      "FILE five.mp3 MP3\nTRACK 05 AUDIO\nINDEX 01 00:00:00\n");
+                      "FILE five.mp3 MP3\nTRACK 05 AUDIO\nINDEX 01 00:00:00\n"
+                      "FILE six.mp3 MP3\nTRACK 06 AUDIO\nINDEX 01 00:00:00\n");
     const DiscWarnings warnings = open(at("game.cue"));
-    ASSERT_EQ(warnings.size(), 4u);
+    ASSERT_EQ(warnings.size(), 5u);
     for (const DiscWarning& warning : warnings)
         EXPECT_EQ(warning.caption, "Cue File Warning");
     EXPECT_THAT(warnings[0].text, HasSubstr("for track 02 because WAV files are not supported."));
@@ -354,8 +397,10 @@ TEST_F(Disc, MissingAndWaveTracksArePlayedAsSilenceWithAWarning) {
     EXPECT_THAT(warnings[2].text, HasSubstr("for track 04 because it holds no MP3 audio"));
     EXPECT_EQ(warnings[3].text,
               "Couldn't find audio file \"" + at("five.mp3").string() + "\" for track 05.");
+    EXPECT_THAT(warnings[4].text, HasSubstr("for track 06 because it holds no MP3 audio"));
     EXPECT_TRUE(cdimage_audio_missing);
-    EXPECT_EQ(cdd_toc.last, 5);
+    EXPECT_EQ(cdd_toc.last, 6);
+    expect_each_track_on_its_own();
     EXPECT_EQ(sector_at(start(3), false), Bytes(2352, 0));
 }
 
@@ -473,6 +518,43 @@ TEST_F(Disc, ATrackThatCantPlayTakesNoOtherTracksPlace) {
     }
 }
 
+TEST_F(Disc, ADataTrackAfterMp3TracksStartsAfterThem) {
+    write("data.bin", test::data_track(data_sectors, cd_raw_sector_size));
+    const s32 data2_sectors = 300 * 2048 / 2352; // as raw sectors, as all BINARY files are placed
+    write("data2.iso", test::data_track(300));
+    std::array<s32, 3> lengths{};
+    for (int i = 0; i < 3; ++i) {
+        const std::string name(1, static_cast<char>('A' + i));
+        const Path mp3 = test::encode_mp3(at(name + ".mp3"),
+                                          test::sine_wave(7, 44100, 2, 300 + 200 * i), 44100, 2);
+        lengths[i] = estimated_sectors(mp3) - 294;
+    }
+    write("game.cue", "FILE data.bin BINARY\nTRACK 01 MODE1/2352\nINDEX 01 00:00:00\n"
+                      "FILE A.mp3 MP3\nTRACK 02 AUDIO\nINDEX 01 00:00:00\n"
+                      "FILE B.mp3 MP3\nTRACK 03 AUDIO\nINDEX 01 00:00:00\n"
+                      "FILE data2.iso BINARY\nTRACK 04 MODE1/2048\nINDEX 01 00:00:00\n"
+                      "FILE C.mp3 MP3\nTRACK 05 AUDIO\nINDEX 01 00:00:00\n");
+    EXPECT_TRUE(open(at("game.cue")).empty());
+    ASSERT_EQ(cdd_toc.last, 5);
+    // The first MP3 takes the place of the raw sectors after the data, where the second data
+    // track's file begins; that track follows the MP3 tracks before it, and the last MP3 follows
+    // it by 2 seconds.
+    const std::array<s32, 5> starts{0, data_sectors, data_sectors + lengths[0],
+                                    data_sectors + lengths[0] + lengths[1],
+                                    data_sectors + data2_sectors + lengths[0] + lengths[1] + 150};
+    for (u32 track = 1; track <= 5; ++track) {
+        EXPECT_EQ(start(track), starts[track - 1]) << track;
+        EXPECT_EQ(cdd_toc.entry(track).data, track == 1 || track == 4) << track;
+    }
+    // The lead-out counts what the MP3 tracks before the raw sectors add once more, as it does
+    // where BINARY audio follows them.
+    EXPECT_EQ(cdimage_msf_to_lba(cdd_toc.lead_out().start),
+              starts[4] + lengths[2] + 150 + lengths[0] + lengths[1]);
+    expect_each_track_on_its_own();
+    EXPECT_EQ(play(start(4)), 4u);
+    EXPECT_TRUE(segacd_cdd_control & segacd_cdd_data_track) << "the drive reads it as data";
+}
+
 TEST_F(Disc, ShortMp3TracksStartAndPlayEachOnItsOwn) {
     // Jingles of 2 and 1.5 seconds between two songs: the length that a sheet gives an MP3 track,
     // 294 sectors less than its file, would leave them none.
@@ -571,14 +653,44 @@ TEST_F(Disc, AFileWhoseTypeIsNotKnownPlaysNoNoise) {
     EXPECT_EQ(start(3), start(2) + estimated_sectors(mp3) - 294);
 }
 
-TEST_F(Disc, ASheetSavedWithAByteOrderMarkOpens) {
+const std::string one_file_sheet = "FILE game.bin BINARY\nTRACK 01 MODE1/2352\nINDEX 01 00:00:00\n"
+                                   "TRACK 02 AUDIO\nINDEX 01 00:10:00\n";
+
+TEST_F(Disc, ASheetOpensWithAByteOrderMarkAndAnyLineEnds) {
     write("game.bin", one_file());
-    write("game.cue", "\xEF\xBB\xBF"
-                      "FILE game.bin BINARY\nTRACK 01 MODE1/2352\nINDEX 01 00:00:00\n"
-                      "TRACK 02 AUDIO\nINDEX 01 00:10:00\n");
-    EXPECT_TRUE(open(at("game.cue")).empty());
-    EXPECT_EQ(cdd_toc.last, 2);
-    EXPECT_EQ(start(2), data_sectors + 150);
+    const auto ends = [](std::string_view end) {
+        std::string sheet;
+        for (const char c : one_file_sheet)
+            sheet += c == '\n' ? std::string(end) : std::string(1, c);
+        return sheet;
+    };
+    for (const std::string& sheet :
+         {"\xEF\xBB\xBF" + one_file_sheet, ends("\r\n"), ends("\r"), ends("\r\r\n")}) {
+        SCOPED_TRACE(sheet);
+        write("game.cue", sheet);
+        EXPECT_TRUE(open(at("game.cue")).empty());
+        EXPECT_EQ(cdd_toc.last, 2);
+        EXPECT_EQ(start(2), data_sectors + 150);
+    }
+    write("game.cue", ends("\r").replace(0, 4, "FLIE"));
+    EXPECT_THAT(failure(at("game.cue")), HasSubstr("at line 2: a track comes before any FILE"));
+}
+
+TEST_F(Disc, AUtf16SheetIsRefusedAsText) {
+    write("game.bin", one_file());
+    for (const bool big_endian : {false, true}) {
+        for (const bool mark : {false, true}) {
+            SCOPED_TRACE(text_format("big endian %d, mark %d", big_endian, mark));
+            std::string sheet = mark ? "\xFF\xFE" : "";
+            if (mark && big_endian)
+                sheet = "\xFE\xFF";
+            for (const char c : one_file_sheet)
+                sheet += big_endian ? std::string{'\0', c} : std::string{c, '\0'};
+            write("game.cue", sheet);
+            EXPECT_THAT(failure(at("game.cue")),
+                        HasSubstr("game.cue\" is not text that Kesh reads: it is saved as UTF-16"));
+        }
+    }
 }
 
 TEST_F(Disc, FilesAndDiscsLongerThanTimesCanTellAreRefused) {
@@ -586,7 +698,7 @@ TEST_F(Disc, FilesAndDiscsLongerThanTimesCanTellAreRefused) {
     const auto sparse = [&](std::string_view name, ByteView start, std::uintmax_t size) {
         std::filesystem::resize_file(write(name, start), size);
     };
-    const std::array<u8, 4> mp3_header{0xFF, 0xF3, 0x10, 0xC4}; // 8 kbit/s
+    const Bytes mp3_header = quiet_mp3_frames();
     write("game.iso", test::data_track(data_sectors));
     open(at("game.iso"));
     const CdToc before = cdd_toc;
@@ -654,15 +766,18 @@ TEST_F(Disc, EachTrackThatBeginsToDecodeIsShown) {
     CdTrackSet wanted;
     wanted.set(2);
     cdda_prefetch(wanted);
-    for (int wait = 0; wait < 1000 && tracks_told.empty(); ++wait) {
+    // The worker runs below everything else, which on a busy machine can keep it waiting long.
+    for (int wait = 0; wait < 12000 && tracks_told.empty(); ++wait) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         cdimage_report_decoding();
     }
     EXPECT_EQ(tracks_told, std::vector<int>{3});
-    // Reading that track asks for no other decoding, and reading another one begins its own.
-    sector_at(start(3) + 10, false);
+    // Reading that track asks for no other decoding. A read in the lead-out, which the last track
+    // reaches over, waits until all of it is decoded, so that nothing is left to take up again.
+    sector_at(cdimage_msf_to_lba(cdd_toc.lead_out().start) + 1000, false);
     cdimage_report_decoding();
     EXPECT_EQ(tracks_told, std::vector<int>{3});
+    // Reading another one begins its own.
     sector_at(start(2) + 10, false);
     EXPECT_EQ(tracks_told, (std::vector<int>{3, 2}));
     segacd_hooks = hooks;
@@ -704,7 +819,7 @@ TEST_F(Disc, AudioThatRunsPastTheDiscMovesIntoTheDataTrack) {
         const Path path = write(name, start);
         std::filesystem::resize_file(path, size);
     };
-    const std::array<u8, 4> mp3_header{0xFF, 0xF3, 0x10, 0xC4};
+    const Bytes mp3_header = quiet_mp3_frames();
     sparse("game.iso", test::data_track(1), 20000 * 2048);
     sparse("game 02.mp3", mp3_header, 5743000); // 430725 sectors
     EXPECT_TRUE(open(at("game.iso")).empty());

@@ -36,7 +36,7 @@ protected:
         cdc_state.dbc = 0x7FF;
         cdc_buffer[100] = 0x33;
         cdd_state = CddState::playing;
-        cdd_position = 4500;
+        cdd_position = 110 * 4500 - 150; // in a disc that runs past 100 minutes
         cdd_toc.first = 1;
         cdd_toc.last = 3;
         cdd_toc.entries[2].start = {1, 2, 3};
@@ -66,6 +66,7 @@ TEST_F(SegaCdState, ALoadBringsBackAllThatTheBlockHolds) {
     EXPECT_EQ(m68k_main_fetch_regions[2].memory.data(), segacd_word_bank(false).data());
     EXPECT_EQ(cdd_toc.entries[2].start, (Msf{1, 2, 3}));
     EXPECT_EQ(cdd_toc.entries[3].start, (Msf{200, 59, 74}));
+    EXPECT_EQ(cdd_position, 110 * 4500 - 150);
 }
 
 TEST_F(SegaCdState, FieldsOutOfRangeAreRefusedBeforeAnythingChanges) {
@@ -82,6 +83,8 @@ TEST_F(SegaCdState, FieldsOutOfRangeAreRefusedBeforeAnythingChanges) {
              {"priority mode", 0x528, 0x04},
              {"timer", 0x538, 0x1000000},
              {"drive state", 0x548, 0x200},
+             {"drive position", 0x54C, static_cast<u32>(-151)},
+             {"drive position", 0x54C, 256 * 4500 - 150}, // past 255:59:74
              {"current track", 0x550, 100},
              {"drive tick", 0xF08, 5000},
              {"read delay", 0xE19B0, 6},
@@ -101,6 +104,9 @@ TEST_F(SegaCdState, FieldsOutOfRangeAreRefusedBeforeAnythingChanges) {
         EXPECT_FALSE(state_check_segacd(block(state), state_current_version)) << c.field;
     }
     EXPECT_TRUE(state_check_segacd(block(good), state_current_version));
+    Bytes latest = good;
+    store_le<u32>(&latest[state_genesis_size + 0x54C], 255 * 4500 + 59 * 75 + 74 - 150);
+    EXPECT_TRUE(state_check_segacd(block(latest), state_current_version)) << "at 255:59:74";
     EXPECT_FALSE(state_check_segacd(block(good).first(998719), state_current_version));
 
     // The same block as version 8 wrote it, without the three gaps.

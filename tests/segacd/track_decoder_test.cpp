@@ -68,6 +68,31 @@ TEST_F(Worker, ATrackSetAsideIsCompletedWithoutAGap) {
     EXPECT_TRUE(read_all(decoder, 1, expected_[1].size()) == expected_[1]);
 }
 
+TEST_F(Worker, ATrackSetAsideIsToldOfAgainAsItIsTakenUp) {
+    // Until a request for track 1 finds track 0 still decoding; on the first try but for a machine
+    // that runs the worker far faster than the test.
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        TrackDecoder decoder(files_);
+        CdSector sector{};
+        decoder.read(0, 0, sector, {});
+        decoder.read(1, 0, sector, {});
+        // The worker has left track 0 for track 1, done or set aside until track 1 is.
+        const bool set_aside = !decoder.complete(0);
+        // In that order, so that reading track 0 sets nothing aside.
+        read_all(decoder, 1, expected_[1].size());
+        read_all(decoder, 0, expected_[0].size());
+        std::vector<u32> told;
+        while (const std::optional<u32> track = decoder.take_started())
+            told.push_back(*track);
+        if (set_aside) {
+            EXPECT_EQ(told, (std::vector<u32>{0, 1, 0}));
+            return;
+        }
+        EXPECT_EQ(told, (std::vector<u32>{0, 1}));
+    }
+    ADD_FAILURE() << "track 0 was done each time before track 1 was asked for";
+}
+
 TEST_F(Worker, PrefetchedTracksAreDecodedAlone) {
     TrackDecoder decoder(files_);
     decoder.prefetch({0, 1});

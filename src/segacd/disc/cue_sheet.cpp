@@ -1,5 +1,7 @@
 #include "segacd/disc/cue_sheet.h"
 
+#include <algorithm>
+
 #include "base/path.h"
 #include "base/text.h"
 
@@ -63,6 +65,34 @@ std::optional<CueFileType> extension_type(std::string_view name) {
     return std::nullopt;
 }
 
+// Lines end with LF, CR LF or a CR alone, as editors on every system save them.
+std::vector<std::string_view> sheet_lines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    while (!text.empty()) {
+        const std::size_t end = text.find_first_of("\r\n");
+        lines.push_back(text.substr(0, end));
+        if (end == std::string_view::npos)
+            break;
+        text.remove_prefix(end + (text.substr(end).starts_with("\r\n") ? 2 : 1));
+    }
+    return lines;
+}
+
+// UTF-16, with its mark in either byte order or without one, gives each letter of a sheet a zero
+// byte on the same side.
+bool is_utf16(std::string_view text) {
+    if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF"))
+        return true;
+    const std::size_t size = std::min<std::size_t>(text.size(), 64) & ~std::size_t{1};
+    bool even_zero = size > 0;
+    bool odd_zero = size > 0;
+    for (std::size_t i = 0; i < size; ++i) {
+        if (text[i] != 0)
+            (i % 2 == 0 ? even_zero : odd_zero) = false;
+    }
+    return even_zero != odd_zero;
+}
+
 // mm:ss:ff, in sectors.
 std::optional<s32> parse_time(std::string_view text) {
     const std::vector<std::string_view> parts = text_split(text, ':');
@@ -90,10 +120,15 @@ public:
     Parser(const Path& sheet) : sheet_(sheet) {}
 
     Result<CueSheet> parse(std::string_view text) {
+        if (is_utf16(text))
+            return Error{
+                text_format("The cue sheet \"%s\" is not text that Kesh reads: it is saved "
+                            "as UTF-16. Please save it as UTF-8.",
+                            sheet_.c_str())};
         // As some editors save a text in UTF-8.
         if (text.starts_with("\xEF\xBB\xBF"))
             text.remove_prefix(3);
-        for (const std::string_view raw : text_lines(text)) {
+        for (const std::string_view raw : sheet_lines(text)) {
             ++line_;
             if (const Status status = parse_line(skip_blanks(raw)); !status)
                 return status.error();

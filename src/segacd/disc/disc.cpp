@@ -38,17 +38,15 @@ constexpr s32 wave_track_length = 1000;
 constexpr s32 last_lba = 449849;
 constexpr s32 least_data_track = 8850;
 
-// The latest time that a table of contents can tell, its minutes kept in a byte. A file or a disc
-// that would reach past it is refused; up to it, the sums of a disc's 99 tracks stay far inside 32
-// bits.
-constexpr s64 latest_lba = 256 * cd_frames_per_minute - 1 - cd_lead_in;
-
+// A file or a disc that would reach past the latest time is refused; up to it, the sums of a disc's
+// 99 tracks stay far inside 32 bits.
 Error too_long(const Path& file) {
     return {text_format("\"%s\" is too large for a disc: it would last longer than 255:59:74.",
                         text_printable(file.native()).c_str())};
 }
 
-enum class TrackKind { none, data, binary_audio, mp3, silent };
+// A data track after the first is only told of: its sectors are read as the first one's are.
+enum class TrackKind { none, data, later_data, binary_audio, mp3, silent };
 
 struct ImageTrack {
     TrackKind kind = TrackKind::none;
@@ -115,7 +113,7 @@ Result<DataFile> open_data_file(const Path& path) {
         return Error{text_format("\"%s\" is too short for a Sega CD disc.",
                                  text_printable(path.native()).c_str())};
     const u64 sectors = file->size() / sector_size;
-    if (sectors > latest_lba)
+    if (sectors > cd_latest_lba)
         return too_long(path);
     DataFile data{std::move(*file), sector_size, static_cast<s32>(sectors), {}};
     std::ranges::copy(ByteView(start).subspan(header_at, sizeof(DiscHeader)), data.header.begin());
@@ -167,17 +165,23 @@ Result<std::optional<Mp3Track>> open_mp3(const Path& path, u32 number, s32 short
         warn_missing_audio(warnings, path, number);
         return std::optional<Mp3Track>();
     }
-    const std::optional<Mp3Start> start = mp3_find_start(*file);
-    if (!start) {
+    const auto unplayable = [&] {
         warn(warnings, cue_warning,
              text_format("Couldn't use audio file \"%s\" for track %02u because it holds no MP3 "
                          "audio that can be played.",
                          text_printable(path.native()).c_str(), number));
         return std::optional<Mp3Track>();
-    }
+    };
+    const std::optional<Mp3Start> start = mp3_find_start(*file);
+    if (!start)
+        return unplayable();
     const s32 sectors = mp3_estimated_sectors(file->size(), start->bit_rate);
-    if (sectors > latest_lba)
+    if (sectors > cd_latest_lba)
         return too_long(path);
+    // What looks like a frame in a file of another kind would be a track of silence, with no word
+    // of why.
+    if (!mp3_makes_sound(*file, *start))
+        return unplayable();
     // A track that the shortening would leave without a sector would start with the next one, which
     // the drive then never finds: it keeps its whole length instead, and at least a sector.
     const s32 length = sectors > shortening ? sectors - shortening : std::max(sectors, 1);
@@ -198,11 +202,16 @@ Result<std::vector<s64>> place_files(DiscImage& disc, const CueSheet& cue, DataF
         if (cue.files[i].type == CueFileType::binary)
             data_index = i;
     }
-    // A file that is missing holds no sectors, but those after it still start after each INDEX 01
-    // in it, so that its tracks keep their order and no other track starts with one of them.
+    // A file that is missing, or shorter than the sheet says, holds a sector of each track that
+    // starts in it all the same, so that its tracks keep their order, no other track starts with
+    // one of them and the lead-out follows them all. So does the data file, also where an ISO
+    // image stands in for it.
     std::vector<s64> last_index1(cue.files.size(), -1);
     for (const CueTrack& track : cue.tracks)
         last_index1[track.file] = std::max<s64>(last_index1[track.file], track.index1);
+    const auto span = [&](std::size_t file, s64 sectors) {
+        return std::max(sectors, last_index1[file] + 1);
+    };
 
     std::vector<s64> bases(cue.files.size() + 1, 0);
     s64 base = 0;
@@ -217,24 +226,24 @@ Result<std::vector<s64>> place_files(DiscImage& disc, const CueSheet& cue, DataF
                     {std::move(data.file), static_cast<u64>(base) * cd_raw_sector_size});
             else
                 disc.iso = std::move(data.file);
-            base += data.sectors;
+            base += span(i, data.sectors);
             continue;
         }
         Result<File> opened = File::open(file.path, File::Mode::read);
         if (!opened) {
-            base += last_index1[i] + 1;
+            base += span(i, 0);
             continue;
         }
         const u64 sectors = opened->size() / cd_raw_sector_size;
-        if (sectors > latest_lba)
+        if (sectors > cd_latest_lba)
             return too_long(file.path);
         // A file of another type holds its place, and is heard as silence.
         if (file.typed)
             disc.binaries.push_back(
                 {std::move(*opened), static_cast<u64>(base) * cd_raw_sector_size});
-        base += static_cast<s64>(sectors);
+        base += span(i, static_cast<s64>(sectors));
     }
-    if (base > latest_lba)
+    if (base > cd_latest_lba)
         return Error{text_format(
             "The files of \"%s\" are too large for a disc: they would last longer than 255:59:74.",
             disc.path.c_str())};
@@ -285,26 +294,42 @@ Status build_from_sheet(DiscImage& disc, const CueSheet& cue, const Path& data_p
         const CueTrack& track = cue.tracks[i];
         const CueFile& file = cue.files[track.file];
         ImageTrack& record = disc.tracks[i];
-        if (!track.audio) {
-            record = silent_track();
-            continue;
-        }
         const std::size_t p = placed_before(i);
         ImageTrack& previous = disc.tracks[p];
-        switch (file.type) {
-        case CueFileType::binary: {
+        // A track of raw sectors lies as far after the one before as the sheet says, and later by
+        // all that the MP3 tracks before it add.
+        const auto place_raw = [&](bool sizes_previous) {
             const s32 here = starts[i];
             const s32 before = starts[p];
             if (previous.kind == TrackKind::mp3) {
                 offset += previous.length - (here - before);
             } else if (here > before) {
-                previous.length = here - before;
+                if (sizes_previous)
+                    previous.length = here - before;
             } else {
-                previous.length = sheet_starts[i] - sheet_starts[p];
+                if (sizes_previous)
+                    previous.length = sheet_starts[i] - sheet_starts[p];
                 offset = sheet_starts[i] - sheet_starts[p] - here + before;
             }
             starts[i] += offset;
             next = starts[i];
+        };
+        if (!track.audio) {
+            // Placed as raw sectors are, so that it starts after the MP3 tracks before it rather
+            // than with one of them. The tracks before keep their lengths: the first data track
+            // is read up to where it always was.
+            if (file.type == CueFileType::binary) {
+                place_raw(false);
+                record = silent_track();
+            } else {
+                set_unplayable(i);
+            }
+            record.kind = TrackKind::later_data;
+            continue;
+        }
+        switch (file.type) {
+        case CueFileType::binary: {
+            place_raw(true);
             if (!file.typed) {
                 warn_untyped(warnings, file.path, track.number);
                 record = silent_track();
@@ -484,8 +509,9 @@ void fill_toc(DiscImage& disc) {
     toc.first = 1;
     toc.last = static_cast<u8>(disc.tracks.size());
     for (std::size_t i = 0; i < disc.tracks.size(); ++i)
-        toc.entries[i] = {disc.tracks[i].kind == TrackKind::data, static_cast<u8>(i + 1),
-                          cdimage_lba_to_msf(disc.starts[i])};
+        toc.entries[i] = {disc.tracks[i].kind == TrackKind::data ||
+                              disc.tracks[i].kind == TrackKind::later_data,
+                          static_cast<u8>(i + 1), cdimage_lba_to_msf(disc.starts[i])};
     toc.entries[disc.tracks.size()] = {false, static_cast<u8>(disc.tracks.size() + 1),
                                        cdimage_lba_to_msf(disc.starts.back())};
 }
@@ -544,7 +570,7 @@ Result<std::unique_ptr<DiscImage>> build(const Path& path, DiscWarnings& warning
     }
     disc->data_sectors = disc->tracks[0].length;
     fit_on_disc(*disc, warnings);
-    if (std::ranges::any_of(disc->starts, [](s32 start) { return start > latest_lba; }))
+    if (std::ranges::any_of(disc->starts, [](s32 start) { return start > cd_latest_lba; }))
         return Error{text_format(
             "The tracks of \"%s\" would last longer than 255:59:74, which no disc can reach.",
             disc->path.c_str())};

@@ -157,6 +157,26 @@ std::optional<Mp3Start> mp3_find_start(const File& file) {
     return std::nullopt;
 }
 
+bool mp3_makes_sound(const File& file, const Mp3Start& start) {
+    Result<Mp3Decoder> decoder = Mp3Decoder::create();
+    if (!decoder)
+        return false;
+    // In the pieces that the drive's decoder takes, and as far as the first frame is looked for.
+    std::array<u8, cd_raw_sector_size> piece{};
+    Bytes samples;
+    for (u64 at = start.offset; at - start.offset < frame_search; at += piece.size()) {
+        const Result<std::size_t> count = file.read_at(at, piece);
+        if (!count || *count == 0)
+            break;
+        const Status decoded = decoder->decode(ByteView(piece).first(*count), samples);
+        if (!samples.empty())
+            return true;
+        if (!decoded || *count < piece.size())
+            break;
+    }
+    return false;
+}
+
 s32 mp3_estimated_sectors(u64 file_size, u32 bit_rate) {
     const float bytes_per_second = static_cast<float>(bit_rate) / 8.0f;
     const float sectors =

@@ -20,6 +20,10 @@ struct Mp3Start {
 
 std::optional<Mp3Start> mp3_find_start(const File& file);
 
+// Whether the first frames from the start make sound. A file of another kind can hold what looks
+// like a frame, of which the decoder then makes nothing.
+bool mp3_makes_sound(const File& file, const Mp3Start& start);
+
 // The length of a track of this size in sectors, worked out as a constant bit rate would have it.
 // Recorded movies rely on the single precision.
 s32 mp3_estimated_sectors(u64 file_size, u32 bit_rate);

@@ -15,6 +15,10 @@ constexpr s32 cd_frames_per_minute = 60 * cd_frames_per_second;
 // Logical block 0 is the time 00:02:00.
 constexpr s32 cd_lead_in = 2 * cd_frames_per_second;
 
+// The latest time that a table of contents can tell, 255:59:74, its minutes kept in a byte. No disc
+// reaches past it.
+constexpr s32 cd_latest_lba = 256 * cd_frames_per_minute - 1 - cd_lead_in;
+
 constexpr u32 cd_last_track = 99;
 constexpr u32 cd_track_capacity = cd_last_track + 1; // with the lead-out
 
