@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenu>
@@ -350,6 +351,63 @@ TEST_F(DesktopOnX11, AKeyCatcherWaitsOnlyForTheKeysPressedWhileItIsThere) {
         EXPECT_TRUE(eventually([&] { return !down(scan_right, background); }));
     }
     gui_background_input = false;
+}
+
+// Notes each key that Qt has seen let go.
+class ReleaseWatch : public QObject {
+public:
+    ReleaseWatch() { qApp->installEventFilter(this); }
+    bool seen = false;
+
+private:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::KeyRelease && !static_cast<QKeyEvent*>(event)->isAutoRepeat())
+            seen = true;
+        return false;
+    }
+};
+
+// The requests that Qt's connection has sent to the server since the last call.
+class RequestCount {
+public:
+    RequestCount() { since_last(); }
+
+    unsigned since_last() {
+        auto* const x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        xcb_connection_t* const server = x11->connection();
+        const xcb_get_input_focus_cookie_t probe = xcb_get_input_focus(server);
+        std::free(xcb_get_input_focus_reply(server, probe, nullptr));
+        // Less the probe itself.
+        return probe.sequence - std::exchange(last_, probe.sequence) - 1;
+    }
+
+private:
+    unsigned last_ = 0;
+};
+
+// Fast forward polls before every frame, and each reading of the key map waits for the server.
+// While a window of Kesh has the keyboard its events tell of each release, and the key map is
+// read on those, at once.
+TEST_F(DesktopOnX11, PollsAskTheServerOnlyAsAWindowOfKeshHearsOfAChange) {
+    for (const bool background : {false, true}) {
+        SCOPED_TRACE(background ? "with background input" : "without");
+        ASSERT_TRUE(focus(window));
+        server->xdotool("keydown Right");
+        ASSERT_TRUE(eventually([&] { return down(scan_right, background); }));
+
+        RequestCount requests;
+        QElapsedTimer polling;
+        polling.start();
+        int polls = 0;
+        for (; polling.elapsed() < 200; ++polls)
+            EXPECT_TRUE(down(scan_right, background));
+        EXPECT_LE(requests.since_last(), 3U) << "in " << polls << " polls";
+
+        ReleaseWatch release;
+        server->xdotool("keyup Right");
+        ASSERT_TRUE(eventually([&] { return release.seen; }));
+        EXPECT_FALSE(down(scan_right, background));
+    }
 }
 
 } // namespace
