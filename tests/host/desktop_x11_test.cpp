@@ -2,20 +2,25 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
+#include "frontend/dialogs/key_catcher.h"
 #include "host/desktop/desktop_host.h"
+#include "platform/input/input.h"
 #include "support/kesh_process.h"
 
 namespace kesh {
@@ -27,6 +32,7 @@ constexpr int patience_ms = 60'000;
 constexpr int scan_escape = 1;
 constexpr int scan_alt = 56;
 constexpr int scan_f4 = 62;
+constexpr int scan_s = 31;
 constexpr int scan_left = 203;
 constexpr int scan_right = 205;
 
@@ -310,6 +316,97 @@ TEST_F(DesktopOnX11, AKeyLetGoWhileAnotherProgramHasTheKeyboardIsUpAsItComesBack
 
         ASSERT_TRUE(focus(window));
         EXPECT_TRUE(throughout([&] { return !down(scan_right, background); }));
+    }
+}
+
+// A pad's key held in the game as a dialog asks for a key to bind: the dialog waits for the key
+// caught to be let go, not for the one held from before, and then takes Escape again.
+TEST_F(DesktopOnX11, AKeyCatcherWaitsOnlyForTheKeysPressedWhileItIsThere) {
+    for (const bool background : {false, true}) {
+        SCOPED_TRACE(background ? "with background input" : "without");
+        gui_background_input = background;
+        ASSERT_TRUE(focus(window));
+        server->xdotool("keydown Right");
+        ASSERT_TRUE(eventually([&] { return down(scan_right, background); }));
+
+        QDialog dialog(&window);
+        dialog.setModal(true);
+        QPushButton& next = *new QPushButton("Redefine Down Key", &dialog);
+        dialog.show();
+        ASSERT_TRUE(focus(dialog));
+        std::optional<std::optional<KeyBinding>> caught;
+        catch_key(next, KeyWait::Purpose::pad,
+                  [&](const std::optional<KeyBinding>& key) { caught = key; });
+        server->xdotool("key s");
+        ASSERT_TRUE(eventually([&] { return caught.has_value(); }));
+        ASSERT_TRUE(caught->has_value());
+        EXPECT_EQ((*caught)->key_code, static_cast<KeyCode>(scan_s));
+        EXPECT_TRUE(eventually([&] { return next.hasFocus(); }));
+
+        server->xdotool("keydown Escape");
+        EXPECT_TRUE(eventually([&] { return dialog.isHidden(); }));
+        ASSERT_TRUE(focus(window));
+        EXPECT_TRUE(down(scan_right, background));
+        server->xdotool("keyup Right Escape");
+        EXPECT_TRUE(eventually([&] { return !down(scan_right, background); }));
+    }
+    gui_background_input = false;
+}
+
+// Notes each key that Qt has seen let go.
+class ReleaseWatch : public QObject {
+public:
+    ReleaseWatch() { qApp->installEventFilter(this); }
+    bool seen = false;
+
+private:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::KeyRelease && !static_cast<QKeyEvent*>(event)->isAutoRepeat())
+            seen = true;
+        return false;
+    }
+};
+
+// The requests that Qt's connection has sent to the server since the last call.
+class RequestCount {
+public:
+    RequestCount() { since_last(); }
+
+    unsigned since_last() {
+        auto* const x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        xcb_connection_t* const server = x11->connection();
+        const xcb_get_input_focus_cookie_t probe = xcb_get_input_focus(server);
+        std::free(xcb_get_input_focus_reply(server, probe, nullptr));
+        // Less the probe itself.
+        return probe.sequence - std::exchange(last_, probe.sequence) - 1;
+    }
+
+private:
+    unsigned last_ = 0;
+};
+
+// Fast forward polls before every frame, and each reading of the key map waits for the server.
+// While a window of Kesh has the keyboard its events tell of each release, and the key map is
+// read on those, at once.
+TEST_F(DesktopOnX11, PollsAskTheServerOnlyAsAWindowOfKeshHearsOfAChange) {
+    for (const bool background : {false, true}) {
+        SCOPED_TRACE(background ? "with background input" : "without");
+        ASSERT_TRUE(focus(window));
+        server->xdotool("keydown Right");
+        ASSERT_TRUE(eventually([&] { return down(scan_right, background); }));
+
+        RequestCount requests;
+        QElapsedTimer polling;
+        polling.start();
+        int polls = 0;
+        for (; polling.elapsed() < 200; ++polls)
+            EXPECT_TRUE(down(scan_right, background));
+        EXPECT_LE(requests.since_last(), 3U) << "in " << polls << " polls";
+
+        ReleaseWatch release;
+        server->xdotool("keyup Right");
+        ASSERT_TRUE(eventually([&] { return release.seen; }));
+        EXPECT_FALSE(down(scan_right, background));
     }
 }
 

@@ -15,7 +15,7 @@ class KeyCatcher : public QWidget {
 public:
     KeyCatcher(QWidget& next_focus, KeyWait::Purpose purpose, KeyCaught caught)
         : QWidget(next_focus.window()), next_focus_(next_focus), wait_(purpose),
-          caught_(std::move(caught)) {
+          caught_(std::move(caught)), from_before_(input_state()) {
         setGeometry(parentWidget()->rect());
         show();
         setFocus();
@@ -46,9 +46,15 @@ private:
                 report(wait_->result());
             return;
         }
-        // A key that is still down would go on to repeat in the dialog.
+        // A key that went down here and is still down would go on to repeat in the dialog. One
+        // held from before, as a pad's key held in the game, isn't waited for: it may stay down
+        // as long as the dialog is open.
         input_poll();
-        if (input_state().scan_codes.none() && input_state().virtual_keys.none())
+        const InputState& now = input_state();
+        from_before_.scan_codes &= now.scan_codes;
+        from_before_.virtual_keys &= now.virtual_keys;
+        if ((now.scan_codes & ~from_before_.scan_codes).none() &&
+            (now.virtual_keys & ~from_before_.virtual_keys).none())
             leave();
     }
 
@@ -69,7 +75,8 @@ private:
 
     QWidget& next_focus_;
     std::optional<KeyWait> wait_;
-    KeyCaught caught_; // empty once it has been called
+    KeyCaught caught_;       // empty once it has been called
+    InputState from_before_; // the keys held since before the wait began
     int timer_ = 0;
 };
 

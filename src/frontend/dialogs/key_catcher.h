@@ -13,8 +13,8 @@ namespace kesh {
 using KeyCaught = std::function<void(const std::optional<KeyBinding>& key)>;
 
 // Returns at once. The dialog goes on painting, but takes no key or click for itself until `caught`
-// has been called and the key is up again; then `next_focus` has the keyboard. Going to another
-// window gives up the wait.
+// has been called and the keys pressed meanwhile are up again; then `next_focus` has the keyboard.
+// Going to another window gives up the wait.
 void catch_key(QWidget& next_focus, KeyWait::Purpose purpose, KeyCaught caught);
 
 } // namespace kesh

@@ -42,9 +42,13 @@ bool held_in(const std::vector<KeyNumbers>& keys, KeyNumbers key) {
 }
 
 // Each reading of the key map is a round trip to the X server, as long as a third of a frame that
-// isn't drawn. The events tell of most changes at once; the others, as a key let go while another
-// program has the keyboard, show within this.
-constexpr std::chrono::milliseconds key_map_patience{5};
+// isn't drawn, and fast forward polls before every frame. While a window of Kesh has the keyboard
+// its releases come as events, and the key map is read on those and as the keyboard comes back;
+// the clock then only catches a release that no event told of, as one during another program's
+// grab of the keyboard. Where the keys count while another program has the keyboard, as with
+// background input, only the key map tells of them, and it is read often.
+constexpr std::chrono::milliseconds key_map_patience_with_events{100};
+constexpr std::chrono::milliseconds key_map_patience_without{5};
 
 } // namespace
 
@@ -54,11 +58,13 @@ DesktopInput::DesktopInput(QMainWindow& window, const Display& display)
 }
 
 const InputState& DesktopInput::poll(bool background) {
-    if (key_map_ && key_map_may_have_changed())
-        follow_key_map(background && !QApplication::activeWindow());
+    const bool kesh_has_keyboard = QApplication::activeWindow() != nullptr;
+    const bool keys_count = background || display_.active() || QApplication::activeModalWidget();
+    if (key_map_ && key_map_due(keys_count && !kesh_has_keyboard))
+        follow_key_map(background && !kesh_has_keyboard);
     state_.scan_codes.reset();
     state_.virtual_keys.reset();
-    if (background || display_.active() || QApplication::activeModalWidget()) {
+    if (keys_count) {
         for (const HeldKey& held : held_)
             show_down(held.key);
         for (const KeyNumbers key : pressed_since_poll_)
@@ -156,9 +162,11 @@ void DesktopInput::follow_key_map(bool adopt) {
     }
 }
 
-bool DesktopInput::key_map_may_have_changed() {
+// `only_it_tells` while the keys count but another program has the keyboard and their events.
+bool DesktopInput::key_map_due(bool only_it_tells) {
     const auto now = std::chrono::steady_clock::now();
-    if (!std::exchange(key_map_stale_, false) && now - key_map_read_at_ < key_map_patience)
+    const auto patience = only_it_tells ? key_map_patience_without : key_map_patience_with_events;
+    if (!std::exchange(key_map_stale_, false) && now - key_map_read_at_ < patience)
         return false;
     key_map_read_at_ = now;
     return true;
@@ -173,11 +181,11 @@ bool DesktopInput::on_key(const QWidget& receiver, const QKeyEvent& event) {
         QApplication::activePopupWidget() || (menu_bar && menu_bar->activeAction());
     const bool at_window = !at_menu && receiver.window() == &window_;
     locks_stale_ = locks_stale_ || is_lock_key(event);
-    key_map_stale_ = true;
 
     if (event.type() == QEvent::KeyRelease) {
         // Qt takes a repeat for the key's letting go when the repeat's press hasn't come in yet:
         // the key map, where there is one and the key has a place on it, tells instead.
+        key_map_stale_ = key_map_stale_ || !event.isAutoRepeat();
         if (!event.isAutoRepeat() && !(key_map_ && key.scan_code != 0)) {
             release(key);
             std::erase_if(dismissed_, [&](KeyNumbers held) { return same_key(key, held); });

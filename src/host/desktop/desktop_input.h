@@ -37,7 +37,7 @@ private:
     bool eventFilter(QObject* receiver, QEvent* event) override;
     bool on_key(const QWidget& receiver, const QKeyEvent& event);
     void on_window_gone(const QWidget& window);
-    bool key_map_may_have_changed();
+    bool key_map_due(bool only_it_tells);
     void follow_key_map(bool adopt);
     void press(KeyNumbers key, const QWidget* window);
     void release(KeyNumbers key);
@@ -54,7 +54,7 @@ private:
     std::vector<KeyNumbers> pressed_since_poll_;
     std::deque<KeyPress> presses_;
     const bool key_map_;
-    bool key_map_stale_ = true; // since an event came that it may tell of
+    bool key_map_stale_ = true; // since a release or the keyboard's return
     std::chrono::steady_clock::time_point key_map_read_at_;
     bool locks_stale_ = true;
     InputState state_;
