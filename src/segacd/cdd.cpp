@@ -46,7 +46,6 @@ constexpr u32 report_playing = 0x102; // and word 1 holds the track
 constexpr u32 report_scanning = 0x302;
 constexpr u32 lead_out_track = 100;
 constexpr u32 lead_out_pair = 0xA02;
-constexpr s32 scan_step = 10;
 
 u32 state_bits() {
     return static_cast<u32>(cdd_state);
@@ -362,10 +361,10 @@ void cdd_update() {
             cdimage_read_sector();
     }
     if (cdd_state == CddState::scanning_forward) {
-        cdd_position += scan_step;
+        cdd_position += cdd_scan_step;
         cdc_update_header();
     } else if (cdd_state == CddState::scanning_backward) {
-        cdd_position = std::max(cdd_position - scan_step, -cd_lead_in);
+        cdd_position = std::max(cdd_position - cdd_scan_step, -cd_lead_in);
         cdc_update_header();
     }
 }

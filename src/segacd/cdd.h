@@ -4,6 +4,7 @@
 
 #include <array>
 #include <bitset>
+#include <limits>
 
 #include "segacd/disc/toc.h"
 
@@ -25,6 +26,14 @@ inline s32 cdd_position = -cd_lead_in; // a logical block address
 inline u32 cdd_current_track = 0;      // as last worked out: playing on doesn't change it
 inline u32 cdd_requested_track = 0;
 inline CdToc cdd_toc;
+
+// Fast forward moves the position by this much a tick.
+constexpr s32 cdd_scan_step = 10;
+
+// The drive plays and scans on past the lead-out for as long as it is left to, so the position may
+// stand at any time after the disc's end. A state may hold one up to half the range of its type:
+// over two weeks of fast forward, and as long again before the drive's sums could overflow.
+constexpr s32 cdd_latest_position = std::numeric_limits<s32>::max() / 2;
 
 // The next report, two nibbles to a word: in bits 8 to 15 and 0 to 7. The last word has only one.
 using CddStatusWords = std::array<u32, 5>;

@@ -331,8 +331,8 @@ private:
         record_.field_at_most<u32>(r.cdd_requested_track, cd_last_track);
         describe_cdd_state(r.cdd_state);
         record_.field<s32>(r.cdd_position);
-        // Any time of a disc that opens, the longest with its warning.
-        record_.require(r.cdd_position >= -cd_lead_in && r.cdd_position <= cd_latest_lba);
+        // Not only a time of the disc: the drive may have played on far past its end.
+        record_.require(r.cdd_position >= -cd_lead_in && r.cdd_position <= cdd_latest_position);
         record_.field_at_most<u32>(r.cdd_current_track, cd_last_track);
     }
 

@@ -69,6 +69,23 @@ TEST_F(SegaCdState, ALoadBringsBackAllThatTheBlockHolds) {
     EXPECT_EQ(cdd_position, 110 * 4500 - 150);
 }
 
+// Nothing stops the drive at the lead-out: left playing or scanning, it goes on past any time that
+// a disc can have, and a state taken then loads as any other.
+TEST_F(SegaCdState, ADriveThatHasRunPastTheLongestDiscLoads) {
+    cdd_position = 255 * 4500 + 59 * 75 + 74 - 150;
+    cdd_state = CddState::scanning_forward;
+    for (int tick = 0; tick < 75 * 60; ++tick)
+        cdd_update();
+    ASSERT_EQ(cdd_position, 256 * 4500 - 150 - 1 + 75 * 60 * 10); // a minute of fast forward on
+    const Bytes state = test::segacd_state();
+
+    test::start_segacd(Bytes(0x20000));
+    ASSERT_EQ(cdd_position, -150);
+    test::load_segacd_state(state);
+    EXPECT_EQ(cdd_position, 256 * 4500 - 150 - 1 + 75 * 60 * 10);
+    EXPECT_EQ(test::segacd_state(), state);
+}
+
 TEST_F(SegaCdState, FieldsOutOfRangeAreRefusedBeforeAnythingChanges) {
     struct Case {
         const char* field;
@@ -84,7 +101,7 @@ TEST_F(SegaCdState, FieldsOutOfRangeAreRefusedBeforeAnythingChanges) {
              {"timer", 0x538, 0x1000000},
              {"drive state", 0x548, 0x200},
              {"drive position", 0x54C, static_cast<u32>(-151)},
-             {"drive position", 0x54C, 256 * 4500 - 150}, // past 255:59:74
+             {"drive position", 0x54C, static_cast<u32>(cdd_latest_position) + 1},
              {"current track", 0x550, 100},
              {"drive tick", 0xF08, 5000},
              {"read delay", 0xE19B0, 6},
@@ -105,8 +122,8 @@ TEST_F(SegaCdState, FieldsOutOfRangeAreRefusedBeforeAnythingChanges) {
     }
     EXPECT_TRUE(state_check_segacd(block(good), state_current_version));
     Bytes latest = good;
-    store_le<u32>(&latest[state_genesis_size + 0x54C], 255 * 4500 + 59 * 75 + 74 - 150);
-    EXPECT_TRUE(state_check_segacd(block(latest), state_current_version)) << "at 255:59:74";
+    store_le<u32>(&latest[state_genesis_size + 0x54C], static_cast<u32>(cdd_latest_position));
+    EXPECT_TRUE(state_check_segacd(block(latest), state_current_version)) << "at the latest";
     EXPECT_FALSE(state_check_segacd(block(good).first(998719), state_current_version));
 
     // The same block as version 8 wrote it, without the three gaps.
