@@ -200,7 +200,7 @@ bool read_mp3(const Path& path) {
     }
     if (samples.size() % 4 != 0)
         throw std::runtime_error("An MP3 track decodes to part of a stereo sample");
-    return start && mp3_makes_sound(file, *start);
+    return start && mp3_decodes_to_samples(file, *start);
 }
 
 std::vector<NamedFile> mp3_tracks() {

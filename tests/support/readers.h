@@ -46,7 +46,7 @@ Path test_disc(std::string_view name);
 
 // Reads an MP3 track's file as the disc does: where its audio starts past the tags, the bit rate
 // and the length that they give, and the sound of its first second. Tells whether it opens as a
-// track: whether it has a frame to start from that makes sound.
+// track: whether it has a frame to start from that decodes to samples.
 bool read_mp3(const Path& file);
 
 // The test disc's MP3 track as it is and behind ID3 tags as taggers put them: a small one, a large

@@ -157,7 +157,7 @@ std::optional<Mp3Start> mp3_find_start(const File& file) {
     return std::nullopt;
 }
 
-bool mp3_makes_sound(const File& file, const Mp3Start& start) {
+bool mp3_decodes_to_samples(const File& file, const Mp3Start& start) {
     Result<Mp3Decoder> decoder = Mp3Decoder::create();
     if (!decoder)
         return false;

@@ -20,9 +20,9 @@ struct Mp3Start {
 
 std::optional<Mp3Start> mp3_find_start(const File& file);
 
-// Whether the first frames from the start make sound. A file of another kind can hold what looks
-// like a frame, of which the decoder then makes nothing.
-bool mp3_makes_sound(const File& file, const Mp3Start& start);
+// Whether the first frames from the start decode to samples, silent ones too. A file of another
+// kind can hold what looks like a frame, of which the decoder then makes nothing.
+bool mp3_decodes_to_samples(const File& file, const Mp3Start& start);
 
 // The length of a track of this size in sectors, worked out as a constant bit rate would have it.
 // Recorded movies rely on the single precision.
