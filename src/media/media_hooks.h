@@ -52,7 +52,7 @@ struct MediaHooks {
 
     // The user has closed the game, or opened another: no game runs at this moment.
     void (*game_closed)() = [] {};
-    // Store the three settings of the input splice in the configuration file now.
+    // Store the settings of the input splice in the configuration file now.
     void (*splice_changed)() = [] {};
 };
 

@@ -42,7 +42,7 @@ TEST_F(Config, AFirstRunWritesAFileThatReadsBackTheSame) {
                                  "P1.Start=28\nP1.A=30\nP1.B=31\nP1.C=32\nP1.Mode=54\nP1.X=44\n"
                                  "P1.Y=45\nP1.Z=46\nP1B.Type=0\n"));
     EXPECT_THAT(first, HasSubstr("StateSelectType=5\nOpenROMKey=0,2,79\n"));
-    for (const char* unwritten : {"Priority", "Force 555", "Red Max", "TempFile"})
+    for (const char* unwritten : {"Priority", "Force 555", "Red Max", "TempFile", "RecordedFrom"})
         EXPECT_THAT(first, testing::Not(HasSubstr(unwritten)));
 
     start();
@@ -182,6 +182,8 @@ TEST_F(Config, ASpliceIsStoredAtOnceAndSurvivesOtherFiles) {
     advance(5);
     ASSERT_TRUE(splice_begin(3));
     EXPECT_EQ(stored().get("Splice", "SpliceFrame"), "3");
+    // The author has recorded the movie from its first frame.
+    EXPECT_EQ(stored().get("Splice", "RecordedFrom"), "0");
 
     ASSERT_TRUE(gui_open_file_by_type(directory.write("other.cfg", "").native()));
     EXPECT_THAT(osd_message(), HasSubstr("config loaded from "));
@@ -212,6 +214,7 @@ TEST_F(Config, AFinishedSpliceEmptiesItsKeys) {
     EXPECT_EQ(file.get("Splice", "SpliceMovie"), "");
     EXPECT_EQ(file.get("Splice", "SpliceFrame"), "0");
     EXPECT_EQ(file.get("Splice", "TempFile"), "");
+    EXPECT_EQ(file.get("Splice", "RecordedFrom"), std::nullopt);
     EXPECT_EQ(written().get("Splice", "TempFile"), std::nullopt);
 }
 

@@ -85,6 +85,9 @@ protected:
     }
 };
 
+// What becomes of the session between the author's last frame and the splice's completion.
+enum class Interval { none, closed_and_restarted, killed_and_restarted };
+
 TEST_F(MovieDialogs, RecordRerecordSpliceAndReplayToTheSameRam) {
     // Frames of player 1, counted from 0, with a clear bit for a pressed button.
     const auto frames = [](u8 player_1, int count) {
@@ -97,14 +100,16 @@ TEST_F(MovieDialogs, RecordRerecordSpliceAndReplayToTheSameRam) {
     const Bytes down = frames(0xFD, 20);
 
     // Frames 31 to 40 are put aside, and the author records anew from frame 21, going up, until the
-    // frame counter reads the frame where they stop. Where the author joins the old route, the
-    // last frame is a step down, as the first of the kept frames is.
+    // frame counter reads the frame where they stop. The last frame is a step left, which the movie
+    // doesn't have anywhere.
     struct Case {
         u32 stop;
-        bool joins;
+        Interval interval;
     };
-    for (const Case& each : {Case{31, true}, Case{26, false}, Case{36, false}}) {
-        SCOPED_TRACE(each.stop);
+    for (const Case& each :
+         {Case{30, Interval::none}, Case{31, Interval::none}, Case{32, Interval::none},
+          Case{31, Interval::closed_and_restarted}, Case{31, Interval::killed_and_restarted}}) {
+        SCOPED_TRACE(testing::Message() << each.stop << " " << static_cast<int>(each.interval));
         open_demo();
         const QString movie_path = QString::fromStdString((directory / "run.kmv").native());
         answer_next(movie_path, "OK");
@@ -135,32 +140,63 @@ TEST_F(MovieDialogs, RecordRerecordSpliceAndReplayToTheSameRam) {
         hold(Qt::Key_Up);
         advance(static_cast<int>(last - 20));
         release(Qt::Key_Up);
-        hold(each.joins ? Qt::Key_Down : Qt::Key_Up);
+        hold(Qt::Key_Left);
         advance(1);
-        release(each.joins ? Qt::Key_Down : Qt::Key_Up);
+        release(Qt::Key_Left);
         ASSERT_EQ(video_frame_count, each.stop);
+
+        if (each.interval != Interval::none) {
+            // A killed Kesh leaves its files as they are at this moment.
+            std::vector<std::pair<Path, Bytes>> on_disk;
+            for (const auto& entry : std::filesystem::directory_iterator(directory.path()))
+                on_disk.emplace_back(entry.path(), test::contents(entry.path()));
+            if (each.interval == Interval::closed_and_restarted)
+                run(CommandId::stop_movie);
+            close();
+            if (each.interval == Interval::killed_and_restarted) {
+                for (const auto& [path, bytes] : on_disk)
+                    directory.write(path.filename().native(), bytes);
+            }
+            std::string question;
+            test::on_next_dialog([&question](QWidget& dialog) {
+                question = dynamic_cast<QMessageBox&>(dialog).text().toStdString();
+                dynamic_cast<QMessageBox&>(dialog).button(QMessageBox::Yes)->click();
+            });
+            start();
+            EXPECT_THAT(question, testing::StartsWith("Incomplete splice session detected"));
+            open_demo();
+            answer_next(movie_path, "Play Movie");
+            run(CommandId::play_movie);
+            ASSERT_EQ(movie_main.status, MovieStatus::playing);
+        }
         run(CommandId::splice_input);
         EXPECT_EQ(splice_frame, 0U);
 
-        // The first kept frame, frame 31, takes the place of the frame recorded last.
+        // Every frame played stays, and the last stands for the first kept frame, frame 31.
         Bytes expected(original.begin(), original.begin() + 64);
         expected[16] = 2;
         expected.insert(expected.end(), right.begin(), right.end());
         const Bytes up = frames(0xFE, static_cast<int>(last - 20));
         expected.insert(expected.end(), up.begin(), up.end());
-        expected.insert(expected.end(), original.begin() + 64 + 3 * 30, original.end());
+        const Bytes left = frames(0xFB, 1);
+        expected.insert(expected.end(), left.begin(), left.end());
+        expected.insert(expected.end(), original.begin() + 64 + 3 * 31, original.end());
         EXPECT_EQ(test::contents(directory / "run.kmv"), expected);
-        EXPECT_EQ(movie_main.length, last + 10);
+        EXPECT_EQ(movie_main.length, each.stop + 9);
         EXPECT_EQ(movie_main.status, MovieStatus::playing);
-        if (!each.joins)
+        if (each.interval != Interval::none) {
+            run(CommandId::stop_movie);
             continue;
+        }
 
-        // What the session has played on to its end, a replay plays from the start.
-        advance(static_cast<int>(movie_main.length - each.stop));
+        // What the session plays on from the seam to its end, a replay plays from the start.
+        std::vector<Bytes> played;
+        while (video_frame_count < movie_main.length) {
+            advance(1);
+            played.push_back(work_ram());
+        }
         EXPECT_EQ(test::ram_word(demo_player_x_address),
-                  demo_player_start_x + 20 * demo_player_speed);
-        EXPECT_EQ(test::ram_word(demo_player_y_address), demo_player_start_y);
-        const Bytes recorded = work_ram();
+                  demo_player_start_x + (20 - 1) * demo_player_speed);
         // Its end resumes recording, which counts as one more.
         EXPECT_EQ(movie_main.status, MovieStatus::recording);
         run(CommandId::stop_movie);
@@ -169,8 +205,12 @@ TEST_F(MovieDialogs, RecordRerecordSpliceAndReplayToTheSameRam) {
         ASSERT_EQ(movie_main.status, MovieStatus::playing);
         EXPECT_EQ(movie_main.path, (directory / "run.kmv").native());
         EXPECT_EQ(movie_main.rerecord_count, 3U);
-        advance(40);
-        EXPECT_EQ(work_ram(), recorded);
+        advance(static_cast<int>(each.stop));
+        for (std::size_t frame = 0; frame < played.size(); ++frame) {
+            advance(1);
+            ASSERT_EQ(work_ram(), played[frame]) << "frame " << each.stop + frame;
+        }
+        run(CommandId::stop_movie);
     }
 }
 

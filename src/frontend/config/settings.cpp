@@ -342,12 +342,29 @@ Settings splice_settings() {
     kept_input.write = [] {
         return splice_frame != 0 ? std::optional(splice_temp_file) : std::nullopt;
     };
+    // Kesh's own, beside the three that every version reads; -1 for none.
+    Setting recorded_from = setting_converted(
+        "RecordedFrom", -1,
+        [](int frame) {
+            splice_recorded_from = frame < 0 ? splice_nothing_recorded : static_cast<u32>(frame);
+        },
+        [] {
+            return splice_recorded_from > std::numeric_limits<int>::max()
+                       ? -1
+                       : static_cast<int>(splice_recorded_from);
+        },
+        setting_range(-1, std::numeric_limits<int>::max()));
+    const auto write_recorded_from = recorded_from.write;
+    recorded_from.write = [write_recorded_from] {
+        return splice_frame != 0 ? write_recorded_from() : std::nullopt;
+    };
     return {
         setting_text("SpliceMovie", splice_movie),
         setting_converted(
             "SpliceFrame", 0, [](int frame) { splice_frame = frame; },
             [] { return static_cast<int>(splice_frame); }),
         kept_input,
+        recorded_from,
     };
 }
 

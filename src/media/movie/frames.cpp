@@ -11,6 +11,7 @@
 #include "media/capture/avi.h"
 #include "media/media_hooks.h"
 #include "media/movie/open_movie.h"
+#include "media/movie/splice.h"
 #include "media/report.h"
 
 namespace kesh {
@@ -90,22 +91,27 @@ void replay_player(int player, u32 frame) {
         movie_read_player(player, *input);
 }
 
-void count_recorded(u32 frames) {
+// `by_author` is false for the frame in which playback ran into recording: its input is the
+// movie's own, which the author has only watched.
+void count_recorded(u32 frames, bool by_author) {
     if (open_movie.records_all()) {
-        open_movie.set_length(frames);
-        open_movie.ends_on_recorded_frame = true;
-        return;
+        // Not `set_length`: the author's recording goes on from where it began.
+        open_movie.length = frames;
+        open_movie.player_frames.fill(frames);
+    } else {
+        const u32 length = open_movie.length;
+        for (int player = 0; player < open_movie.players(); ++player) {
+            // Player 1's track outlasts a shorter take; the others end where the take does.
+            u32& track = open_movie.player_frames[player];
+            if (open_movie.records(player))
+                track = player == 0 ? std::max(track, frames) : frames;
+        }
+        open_movie.length = std::max(open_movie.length, open_movie.longest_track());
+        // A take inside a longer track leaves the movie's end as it was.
+        if (open_movie.length == length)
+            return;
     }
-    const u32 length = open_movie.length;
-    for (int player = 0; player < open_movie.players(); ++player) {
-        // Player 1's track outlasts a shorter take; the others end where the take does.
-        u32& track = open_movie.player_frames[player];
-        if (open_movie.records(player))
-            track = player == 0 ? std::max(track, frames) : frames;
-    }
-    open_movie.length = std::max(open_movie.length, open_movie.longest_track());
-    if (open_movie.length != length)
-        open_movie.ends_on_recorded_frame = true;
+    open_movie.recorded_from = std::min(open_movie.recorded_from, by_author ? frames - 1 : frames);
 }
 
 void announce_recording() {
@@ -141,7 +147,10 @@ void movie_record_frame() {
         return;
     }
     open_movie.has_recorded = true;
-    count_recorded(frame + 1);
+    const u32 recorded_from = open_movie.recorded_from;
+    count_recorded(frame + 1, !open_movie.resume_pending);
+    if (open_movie.recorded_from != recorded_from)
+        splice_note_movie_end();
 
     if (std::exchange(open_movie.resume_pending, false)) {
         ++open_movie.rerecord_count;
@@ -162,7 +171,8 @@ Status movie_resume_recording() {
     ++open_movie.rerecord_count;
     open_movie.status = MovieStatus::recording;
     open_movie.length = std::max(video_frame_count, open_movie.longest_track());
-    open_movie.ends_on_recorded_frame = false;
+    open_movie.recorded_from = open_movie.length;
+    splice_note_movie_end();
     announce_recording();
     return movie_write_header();
 }

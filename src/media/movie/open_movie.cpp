@@ -51,10 +51,7 @@ Status complete_file() {
         return {};
     // Cutting needs no room on the disk, so it is done even when the header can't be written.
     const Status header = movie_write_header();
-    // A splice that waits puts its input back over the frame recorded last: what is closed is the
-    // movie as the splice will find it again, so that completing it after a restart does the same.
-    const u32 kept = splice_pending_in_open_movie() ? splice_point() : open_movie.length;
-    if (Status cut = open_movie.file->cut(kept); !cut)
+    if (Status cut = open_movie.file->cut(open_movie.length); !cut)
         return cut;
     return header ? open_movie.file->sync() : header;
 }
@@ -99,6 +96,8 @@ void movie_take_over(MovieFile file, const MovieRecord& record) {
     open_movie.file = std::move(file);
     open_movie.status = MovieStatus::playing;
     open_movie.set_length(record.length);
+    open_movie.recorded_from = record.length;
+    splice_recall_movie_end();
     for (std::size_t player = 0; player < open_movie.users_pad_types.size(); ++player)
         open_movie.users_pad_types[player] = io_pad(player).type;
     recent_list_add(movie_recent_list, record.path);
@@ -144,6 +143,7 @@ void movie_close() {
     if (!open_movie.is_open())
         return;
     movie_refresh_length();
+    splice_note_movie_end();
     const Status completed = complete_file();
     movie_release();
     media_report(completed);

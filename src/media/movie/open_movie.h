@@ -15,9 +15,9 @@ struct OpenMovie : MovieRecord {
     // Playback has run into recording, which counts as a rerecord at its first frame.
     bool resume_pending = false;
 
-    // The movie's last frame is the one that the recording wrote last, and no state load or
-    // resumed recording has set the length since. A splice puts its kept input over that frame.
-    bool ends_on_recorded_frame = false;
+    // From this frame on, the movie holds what its author has recorded since its end was last set
+    // otherwise: as it was opened, by a state load or by resumed recording.
+    u32 recorded_from = 0;
 
     // The pads' types before the movie set them: players 1, 2, 1B and 1C.
     std::array<u32, 4> users_pad_types{};
@@ -30,9 +30,12 @@ struct OpenMovie : MovieRecord {
     // A movie that the user has made read-only while it records goes on recording.
     bool may_write() const { return !read_only() || status == MovieStatus::recording; }
 
+    // Whether the author has recorded the movie's last frame.
+    bool ends_on_recorded_frame() const { return length > recorded_from; }
+
     void set_length(u32 frames) {
         if (frames != length)
-            ends_on_recorded_frame = false;
+            recorded_from = frames;
         length = frames;
         player_frames.fill(frames);
     }

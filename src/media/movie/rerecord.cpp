@@ -5,6 +5,7 @@
 #include "base/text.h"
 #include "machine/frame.h"
 #include "media/movie/open_movie.h"
+#include "media/movie/splice.h"
 
 namespace kesh {
 
@@ -120,7 +121,7 @@ Result<MovieReaction> record_from(u32 frame, ByteView input, bool count_rerecord
 
     open_movie.status = MovieStatus::recording;
     open_movie.length = length;
-    open_movie.ends_on_recorded_frame = false;
+    open_movie.recorded_from = length;
     for (int player = 0; player < open_movie.players(); ++player) {
         u32& track = open_movie.player_frames[player];
         track = open_movie.records(player) ? length : std::min(track, length);
@@ -145,9 +146,11 @@ Result<MovieReaction> movie_follow_state(u32 frame, std::optional<ByteView> inpu
         return MovieReaction();
     movie_refresh_length();
     open_movie.resume_pending = false;
-    if (open_movie.read_only())
-        return play_from(frame, input);
-    return record_from(frame, input.value_or(ByteView()), count_rerecord);
+    Result<MovieReaction> reaction =
+        open_movie.read_only() ? play_from(frame, input)
+                               : record_from(frame, input.value_or(ByteView()), count_rerecord);
+    splice_note_movie_end();
+    return reaction;
 }
 
 } // namespace kesh

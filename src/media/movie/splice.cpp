@@ -41,6 +41,7 @@ void end_session() {
     splice_movie.clear();
     splice_frame = 0;
     splice_temp_file.clear();
+    splice_recorded_from = splice_nothing_recorded;
     media_hooks.splice_changed();
 }
 
@@ -83,13 +84,19 @@ bool splice_pending_in_open_movie() {
     return splice_frame != 0 && is_open_movie(program_path(splice_movie));
 }
 
-u32 splice_point() {
-    // The kept input begins with frame N counted from 1, and the author records up to that frame:
-    // when the frame counter reads N, the frame recorded last is frame N. The kept input takes its
-    // place, so that the movie's input from frame N on stands on its own frames, though the length
-    // counts that frame, as a movie closed while it records keeps it. Where the recording didn't
-    // write the last frame, after a state load or in playback, the kept input follows it.
-    return open_movie.ends_on_recorded_frame ? open_movie.length - 1 : open_movie.length;
+void splice_note_movie_end() {
+    // The settings are written only as the author's recording begins elsewhere, as after a state
+    // load at another frame, not on each frame recorded.
+    if (splice_frame == 0 || splice_recorded_from == open_movie.recorded_from ||
+        !splice_pending_in_open_movie())
+        return;
+    splice_recorded_from = open_movie.recorded_from;
+    media_hooks.splice_changed();
+}
+
+void splice_recall_movie_end() {
+    if (splice_pending_in_open_movie())
+        open_movie.recorded_from = std::min(splice_recorded_from, open_movie.length);
 }
 
 Status splice_begin(u32 frame) {
@@ -122,6 +129,7 @@ Status splice_begin(u32 frame) {
     splice_movie = file.path();
     splice_frame = frame;
     splice_temp_file = kept;
+    splice_recorded_from = open_movie.recorded_from;
     media_hooks.splice_changed();
     media_hooks.show_message(text_format("Rerecording to frame #%u", frame));
     return {};
@@ -140,11 +148,18 @@ Status splice_finish() {
     if (!input)
         return Error{"Error opening temporary file\n" + input.error().message};
 
+    // Every frame played stays as it was played, the last too, and the kept input follows. Where
+    // the author recorded the last frame, as when stopping where the frame counter reads the
+    // splice's frame, that frame stands for the kept input's first, which is left out: the rest
+    // then lies on its own frames. Writing the whole input over the last frame instead, as at the
+    // length that leaves that frame out, would make the file replay another frame than the one
+    // that the session played on from.
     MovieFile& file = *open_movie.file;
-    const u32 at = splice_point();
-    const u32 length =
-        std::max(open_movie.length, at + static_cast<u32>(input->size() / movie_frame_size));
-    if (Status written = file.write(at, *input); !written)
+    const u32 at = open_movie.length;
+    const ByteView kept_input = ByteView(*input).subspan(
+        open_movie.ends_on_recorded_frame() ? std::min(movie_frame_size, input->size()) : 0);
+    const u32 length = at + static_cast<u32>(kept_input.size() / movie_frame_size);
+    if (Status written = file.write(at, kept_input); !written)
         return written;
     // The input is in the movie now, so the session ends whatever follows.
     Status completed = file.cut(length);

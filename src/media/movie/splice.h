@@ -1,8 +1,9 @@
 // Input splice: the movie's input from some frame on is put aside while what leads up to it is
 // recorded again, and then goes back where that recording stops. A session outlives the program, in
-// three settings.
+// the settings of its own section.
 #pragma once
 
+#include <limits>
 #include <string>
 
 #include "base/result.h"
@@ -13,6 +14,11 @@ namespace kesh {
 inline std::string splice_movie;     // "SpliceMovie"
 inline u32 splice_frame = 0;         // "SpliceFrame": 0 while there is no session
 inline std::string splice_temp_file; // "TempFile"
+// "RecordedFrom": where the author's recording began in the session's movie, as its
+// `recorded_from`, so that a restart can tell whether the movie ends on a frame that the author
+// recorded. Settings from before the key, whose closed movies end on no such frame, lack it.
+constexpr u32 splice_nothing_recorded = std::numeric_limits<u32>::max();
+inline u32 splice_recorded_from = splice_nothing_recorded;
 
 // Puts aside the open movie's input from `frame` on, counted from 1, and backs the movie up.
 Status splice_begin(u32 frame);
@@ -20,13 +26,16 @@ Status splice_begin(u32 frame);
 // Whether a session waits for the open movie.
 bool splice_pending_in_open_movie();
 
-// The frame of the open movie where that session's kept input would go back.
-u32 splice_point();
-
-// Puts that input back at `splice_point` and plays on. It needs the same movie, open and writable:
-// another movie would take input that isn't its own, and one made read-only is the user's to keep
-// as it is. After an error the session is still pending.
+// Puts that input back after the movie's last frame and plays on. Where the author recorded that
+// frame, the kept input's first frame, which it stands for, is left out. It needs the same movie,
+// open and writable: another movie would take input that isn't its own, and one made read-only is
+// the user's to keep as it is. After an error the session is still pending.
 Status splice_finish();
+
+// Where a session waits for the open movie: the first stores where the author's recording begins
+// in it as that changes, the second gives it back as the movie opens again.
+void splice_note_movie_end();
+void splice_recall_movie_end();
 
 // Once the settings have been read: if they hold a session, asks whether to go on with it, and
 // otherwise whether to restore the movie from its backup.

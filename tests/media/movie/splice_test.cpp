@@ -1,4 +1,5 @@
 #include "media/media_test.h"
+#include "media/movie/open_movie.h"
 #include "media/movie/splice.h"
 
 namespace kesh::test {
@@ -26,6 +27,7 @@ protected:
     Override<std::string> movie{splice_movie, ""};
     Override<u32> frame{splice_frame, 0};
     Override<std::string> kept{splice_temp_file, ""};
+    Override<u32> recorded_from{splice_recorded_from, splice_nothing_recorded};
     Path backup = folder / "run.spl.kmv";
 };
 
@@ -33,8 +35,9 @@ TEST_F(Splice, PutsTheKeptInputBackOnItsFramesAndPlaysOn) {
     const Path kept_file = splice_temp_file;
     require(splice_finish());
 
+    // The author's "r" of frame 4 stands for the kept "d".
     EXPECT_EQ(folder.last_message(), "Movie successfully spliced. Resuming playback from now.");
-    EXPECT_EQ(track(), "urrdl");
+    EXPECT_EQ(track(), "urrrl");
     EXPECT_EQ(track(0, "run.spl.kmv"), "uuddl");
     EXPECT_EQ(movie_main.path, movie_path);
     EXPECT_EQ(splice_frame, 0);
@@ -58,8 +61,7 @@ TEST_F(Splice, CompletesOnlyIntoItsOwnMovieWhereItCanBeWritten) {
     EXPECT_THAT(error_of(splice_finish()), HasSubstr("run.kmv"));
     require(movie_record({.path = "other.kmv"}));
     EXPECT_THAT(error_of(splice_finish()), HasSubstr("run.kmv"));
-    // The frame recorded last is the kept input's: closed, the movie is as completing will find it.
-    EXPECT_EQ(track(), "urr");
+    EXPECT_EQ(track(), "urrr");
     EXPECT_EQ(track(0, "other.kmv"), "");
 
     // Read-only mode is no obstacle, and the same input comes back to the same frames.
@@ -67,7 +69,7 @@ TEST_F(Splice, CompletesOnlyIntoItsOwnMovieWhereItCanBeWritten) {
     require(movie_play({.path = "run.kmv", .read_only = true}));
     require(splice_finish());
     EXPECT_EQ(folder.last_message(), "Movie successfully spliced.");
-    EXPECT_EQ(track(), "urrdl");
+    EXPECT_EQ(track(), "urrrl");
     EXPECT_TRUE(movie_main.read_only());
 }
 
@@ -76,11 +78,40 @@ protected:
     Override<std::string> movie{splice_movie, ""};
     Override<u32> frame{splice_frame, 0};
     Override<std::string> kept{splice_temp_file, ""};
+    Override<u32> recorded_from{splice_recorded_from, splice_nothing_recorded};
 };
 
+// Wherever the author stops, the frames played stay as played, and the session plays on as the
+// file replays. The author's last frame stands for the kept input's first.
+TEST_F(Splice, KeepsEveryFramePlayedWhereverTheAuthorStops) {
+    struct Case {
+        std::string_view recorded;
+        std::string_view spliced;
+    };
+    for (const auto& [recorded, spliced] :
+         {Case{"rr", "urrl"}, Case{"rrr", "urrrl"}, Case{"rrrr", "urrrrl"}, Case{"", "udl"}}) {
+        SCOPED_TRACE(recorded);
+        require(state_load_slot());
+        press(recorded);
+        require(splice_finish());
+        const std::string file = track();
+        EXPECT_EQ(file, spliced);
+        for (u32 at = video_frame_count; at < file.size(); ++at) {
+            press(".");
+            EXPECT_EQ(io_pad(0).held, 1 << std::string_view("udlr").find(file[at]));
+        }
+
+        // The next case begins where this one did.
+        make_movie("uuddl");
+        require(movie_play({.path = "run.kmv", .read_only = false}));
+        require(splice_begin(4));
+    }
+}
+
 TEST_F(SpliceFromTheStart, KeepsTheWholeInputOnItsFrames) {
-    // Completed after a frame recorded anew, or at once, as the state load leaves the movie.
-    for (const std::string_view anew : {"r", ""}) {
+    // Completed after a frame recorded anew, which stands for the first, or at once, as the state
+    // load leaves the movie.
+    for (const auto& [anew, spliced] : {std::pair{"r", "ruddl"}, std::pair{"", "uuddl"}}) {
         SCOPED_TRACE(anew);
         make_movie("uuddl");
         require(movie_play({.path = "run.kmv", .read_only = false}));
@@ -89,7 +120,59 @@ TEST_F(SpliceFromTheStart, KeepsTheWholeInputOnItsFrames) {
         require(state_load_slot());
         press(anew);
         require(splice_finish());
-        EXPECT_EQ(track(), "uuddl");
+        EXPECT_EQ(track(), spliced);
+    }
+}
+
+// Playback that runs into recording at the movie's end has recorded nothing of the author's.
+TEST_F(SpliceFromTheStart, AMovieThatRanIntoRecordingAtItsEndKeepsTheWholeInput) {
+    make_movie("uuddl");
+    require(movie_play({.path = "run.kmv", .read_only = false}));
+    press(".....");
+    ASSERT_EQ(movie_main.status, MovieStatus::recording);
+    require(splice_begin(4));
+    require(splice_finish());
+    EXPECT_EQ(track(), "uuddldl");
+    press(".");
+    EXPECT_TRUE(io_pad(0).pressed(PadButton::down));
+}
+
+// Closed, or let go as a killed process leaves it, the movie is completed as it would have been.
+TEST_F(Splice, CompletesAfterTheMovieIsOpenedAgainAsItWouldHaveBefore) {
+    const auto reopen = [](bool killed) {
+        if (killed)
+            movie_release();
+        else
+            movie_close();
+        require(movie_play({.path = "run.kmv", .read_only = false}));
+    };
+    const auto begin_again = [this] {
+        make_movie("uuddl");
+        require(movie_play({.path = "run.kmv", .read_only = false}));
+        require(splice_begin(4));
+        require(state_load_slot());
+    };
+    for (const bool killed : {false, true}) {
+        SCOPED_TRACE(killed ? "killed" : "closed");
+        reopen(killed);
+        require(splice_finish());
+        EXPECT_EQ(track(), "urrrl");
+
+        // Loaded at a later frame than before and left there, the movie ends on no frame that the
+        // author recorded since.
+        begin_again();
+        press("r");
+        state_slot = 1;
+        require(state_save_slot());
+        press("r");
+        require(state_load_slot());
+        state_slot = 0;
+        reopen(killed);
+        require(splice_finish());
+        EXPECT_EQ(track(), "urdl");
+
+        begin_again();
+        press("rrr");
     }
 }
 
@@ -107,7 +190,7 @@ TEST_F(Splice, TheBackupOutlivesAFailedRestore) {
         recover({Answer::no, Answer::yes});
     }
     EXPECT_THAT(boxes().back(), HasSubstr("Cannot write"));
-    EXPECT_EQ(track(), "urr");
+    EXPECT_EQ(track(), "urrr");
     EXPECT_EQ(track(0, "run.spl.kmv"), "uuddl");
 }
 
