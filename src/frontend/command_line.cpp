@@ -77,7 +77,7 @@ void check(std::string_view argument, const Status& status) {
 
 void cmdline_parse(const std::vector<std::string>& arguments) {
     if (!arguments.empty() && !arguments[0].empty() && !arguments[0].starts_with('-'))
-        check(arguments[0], gui_open_file_by_type(arguments[0]));
+        check(arguments[0], gui_open_file_by_type(arguments[0], FileOpener::command_line));
 
     for (const Option& option : options) {
         const auto found = std::ranges::find(arguments, option.name);

@@ -73,7 +73,7 @@ std::string_view extension_of(std::string_view name) {
 
 // A file that Kesh has no use for is ignored, as is a state or battery RAM without a game, and
 // backup RAM without a Sega CD.
-Status open_as(FileType type, const ObtainedFile& file) {
+Status open_as(FileType type, const ObtainedFile& file, FileOpener opener) {
     const std::string& name = file.display_name;
     const Status ignored;
     switch (type) {
@@ -85,11 +85,15 @@ Status open_as(FileType type, const ObtainedFile& file) {
         return system_segacd_started() ? bram_load_from(file.path, name) : ignored;
     case FileType::script: return gui_open_script_window(name);
     case FileType::config: return config_load(file.path, name);
-    case FileType::watch_list:
-        // It says for itself what is wrong. A member of an archive is only a copy.
-        ramwatch_load(file.path,
-                      file.extracted ? WatchLoad::replace_from_copy : WatchLoad::replace);
+    case FileType::watch_list: {
+        // A member of an archive is only a copy.
+        const WatchLoad how = file.extracted ? WatchLoad::replace_from_copy : WatchLoad::replace;
+        if (opener == FileOpener::command_line)
+            return ramwatch_load_unattended(file.path, how);
+        // It says for itself what is wrong.
+        ramwatch_load(file.path, how);
         return {};
+    }
     case FileType::gym:
         if (gym_dumping)
             gym_stop_dump();
@@ -166,13 +170,13 @@ FileType gui_file_type_of(std::string_view extension, const Path& path) {
     return start.size() < smallest_unnamed_rom ? FileType::unknown : FileType::rom;
 }
 
-Status gui_open_file_by_type(std::string_view name) {
+Status gui_open_file_by_type(std::string_view name, FileOpener opener) {
     const Result<ObtainedFile> file =
         archive_obtain_file(drop_category, program_file_name(name), archive_extensions_drop);
     if (!file)
         return file.error();
     const std::string_view extension = extension_of(member_file_name(file->display_name));
-    Status opened = open_as(gui_file_type_of(extension, file->path), *file);
+    Status opened = open_as(gui_file_type_of(extension, file->path), *file, opener);
     tempfile_release_purpose(drop_category);
     return opened;
 }

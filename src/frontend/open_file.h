@@ -24,8 +24,15 @@ enum class FileType {
 
 // By how the file begins, or else by its extension, as the name has it, without the dot.
 FileType gui_file_type_of(std::string_view extension, const Path& path);
+
+enum class FileOpener {
+    user,         // who drops it
+    command_line, // for whom a watch list returns what is wrong with it, as the others do, rather
+                  // than show it in a box that nobody may be there to close
+};
+
 // Does with a file, or with a member of an archive, what its type calls for.
-Status gui_open_file_by_type(std::string_view name);
+Status gui_open_file_by_type(std::string_view name, FileOpener opener = FileOpener::user);
 
 // The name in the first of the directories that has such a file, or else in the first of all. An
 // absolute name, and the member of an "archive|member", stay as they are.

@@ -1,4 +1,4 @@
-#include <utility>
+#include <functional>
 
 #include <QDialog>
 #include <QWidget>
@@ -18,6 +18,8 @@
 #include "segacd/system_segacd.h"
 #include "support/machine.h"
 #include "support/offscreen.h"
+#include "tools/ram_watch/files.h"
+#include "tools/ram_watch/list.h"
 
 namespace kesh {
 namespace {
@@ -32,6 +34,22 @@ protected:
         testing::internal::CaptureStderr();
         cmdline_parse(arguments);
         return testing::internal::GetCapturedStderr();
+    }
+
+    // Whether `action` shows a dialog, which is then closed.
+    static bool shows_a_dialog(const std::function<void()>& action) {
+        bool shown = false;
+        test::on_next_dialog([&shown](QWidget& dialog) {
+            shown = true;
+            dialog.close();
+        });
+        action();
+        if (shown)
+            return true;
+        // Takes the unused handler back, so that it closes no dialog of what follows.
+        QDialog spare;
+        spare.exec();
+        return false;
     }
 };
 
@@ -100,22 +118,31 @@ TEST_F(CommandLine, PlaysAMovieWithoutAskingTheSegaCdQuestions) {
     const test::Override running(system_mode, SystemMode::segacd);
     const test::Override pcm(pcm_enabled, false);
     const test::Override synchro(segacd_perfect_synchro, false);
-    bool asked = false;
-    test::on_next_dialog([&asked](QWidget& dialog) {
-        asked = true;
-        dialog.close();
-    });
     // This movie can't be read, which is told at once rather than after the questions.
-    EXPECT_THAT(parse({"-play", "none.kmv"}), HasSubstr("none.kmv"));
+    std::string errors;
+    EXPECT_FALSE(shows_a_dialog([&errors] { errors = parse({"-play", "none.kmv"}); }));
+    EXPECT_THAT(errors, HasSubstr("none.kmv"));
     EXPECT_FALSE(pcm_enabled);
-    // Takes the unused handler back, so that it closes no dialog of what follows.
-    if (!std::exchange(asked, false)) {
-        QDialog spare;
-        spare.exec();
-        EXPECT_TRUE(asked);
-    } else {
-        ADD_FAILURE() << "a question was asked";
-    }
+}
+
+// What is wrong with a watch list goes to standard error, in place of a box that the game would
+// wait for; a list cut short is loaded all the same.
+TEST_F(CommandLine, TellsWhatIsWrongWithAWatchList) {
+    open_demo();
+    rom_free();
+    directory.write("bad.wch", "junk\nmore junk\n");
+    directory.write("cut.wch", "0\n2\n00000\t00FF0004\tw\tu\t0\tx\n00001\t00FF");
+    std::string errors;
+    EXPECT_FALSE(shows_a_dialog([&errors] { errors = parse({"bad.wch", "-rom", "demo.bin"}); }));
+    EXPECT_THAT(errors, HasSubstr("kesh: bad.wch: Error opening file.\n\""));
+    EXPECT_THAT(errors, HasSubstr("bad.wch\" is no watch list. Its second line, \"more junk\", is "
+                                  "no count of watches.\n"));
+    EXPECT_TRUE(rom_loaded);
+
+    EXPECT_FALSE(shows_a_dialog([&errors] { errors = parse({"cut.wch"}); }));
+    EXPECT_EQ(errors, "kesh: cut.wch: 1 of the file's watches could not be read.\n");
+    EXPECT_EQ(ramwatch_entries().size(), 1U);
+    ramwatch_clear();
 }
 
 TEST_F(CommandLine, LooksForARomInTheRomDirectoryFirst) {

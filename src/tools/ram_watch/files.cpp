@@ -28,16 +28,36 @@ bool write_list(const std::string& name) {
     return true;
 }
 
-std::optional<WatchFile> read_list(const std::string& name) {
+Result<WatchFile> read_list(const std::string& name) {
     const Result<std::string> text = file_read_text(program_path(name));
-    return text ? ramwatch_parse(*text) : std::nullopt;
+    if (!text)
+        return text.error();
+    Result<WatchFile> file = ramwatch_parse(*text);
+    if (!file) {
+        return Error{text_format("\"%s\" is no watch list. %s", text_printable(name).c_str(),
+                                 file.error().message.c_str())};
+    }
+    return file;
 }
 
-Answer tell_not_opened(MessageButtons buttons) {
-    return host().dialogs.ask("Error opening file.", "ERROR", MessageIcon::error, buttons);
+Error not_opened(const Error& cause) {
+    return {"Error opening file.\n" + cause.message};
 }
 
-void warn_about(const WatchFile& file) {
+Answer tell_not_opened(const Error& cause, MessageButtons buttons) {
+    return host().dialogs.ask(not_opened(cause).message, "ERROR", MessageIcon::error, buttons);
+}
+
+std::string unreadable_warning(std::size_t unreadable) {
+    return text_format("%zu of the file's watches could not be read.", unreadable);
+}
+
+void tell_unreadable(std::size_t unreadable) {
+    if (unreadable > 0)
+        host().dialogs.tell(unreadable_warning(unreadable), "Ram Watch", MessageIcon::warning);
+}
+
+void warn_of_machine(const WatchFile& file) {
     if (file.mode != SystemMode::genesis && file.mode != system_mode) {
         const char* const device = file.mode == SystemMode::segacd ? "SegaCD" : "32X";
         host().dialogs.tell(
@@ -45,16 +65,11 @@ void warn_about(const WatchFile& file) {
                         device, device),
             "Possible Device Mismatch", MessageIcon::warning);
     }
-    if (file.unreadable > 0) {
-        host().dialogs.tell(
-            text_format("%zu of the file's watches could not be read.", file.unreadable),
-            "Ram Watch", MessageIcon::warning);
-    }
 }
 
 // An appended file adds to the list, which stays that of its own file and has yet to be saved.
 void take_list(const std::string& name, const WatchFile& file, WatchLoad how) {
-    warn_about(file);
+    warn_of_machine(file);
     for (const RamWatchEntry& entry : file.entries)
         ramwatch_append(entry);
     if (how != WatchLoad::append)
@@ -63,6 +78,22 @@ void take_list(const std::string& name, const WatchFile& file, WatchLoad how) {
         ramwatch_file = name;
     if (how != WatchLoad::replace_from_copy)
         recent_list_add(ramwatch_recent, name);
+}
+
+// How many of the file's watches could not be read, once the rest is taken. A cancelled question
+// gives an error without a message.
+Result<std::size_t> load_list(const std::string& name, WatchLoad how) {
+    Result<WatchFile> file = read_list(name);
+    if (file && how != WatchLoad::append) {
+        if (!ramwatch_clear())
+            return Error{};
+        // The user may just have saved the changes to this very file.
+        file = read_list(name);
+    }
+    if (!file)
+        return file.error();
+    take_list(name, *file, how);
+    return file->unreadable;
 }
 
 } // namespace
@@ -101,19 +132,24 @@ bool ramwatch_save_as() {
 }
 
 bool ramwatch_load(const std::string& name, WatchLoad how) {
-    std::optional<WatchFile> file = read_list(name);
-    if (file && how != WatchLoad::append) {
-        if (!ramwatch_clear())
-            return false;
-        // The user may just have saved the changes to this very file.
-        file = read_list(name);
-    }
-    if (!file) {
-        tell_not_opened(MessageButtons::ok);
+    const Result<std::size_t> unreadable = load_list(name, how);
+    if (!unreadable) {
+        if (!unreadable.error().message.empty())
+            tell_not_opened(unreadable.error(), MessageButtons::ok);
         return false;
     }
-    take_list(name, *file, how);
+    tell_unreadable(*unreadable);
     return true;
+}
+
+Status ramwatch_load_unattended(const std::string& name, WatchLoad how) {
+    const Result<std::size_t> unreadable = load_list(name, how);
+    if (!unreadable)
+        return unreadable.error().message.empty() ? unreadable.error()
+                                                  : not_opened(unreadable.error());
+    if (*unreadable > 0)
+        return Error{.message = unreadable_warning(*unreadable), .warning = true};
+    return {};
 }
 
 bool ramwatch_open_dialog(WatchLoad how) {
@@ -127,12 +163,14 @@ bool ramwatch_open_recent(std::size_t slot) {
     const std::string name = slot < ramwatch_recent.size() ? ramwatch_recent[slot] : "";
     if (!ramwatch_clear() || name.empty())
         return false;
-    if (const std::optional<WatchFile> file = read_list(name)) {
+    const Result<WatchFile> file = read_list(name);
+    if (file) {
         take_list(name, *file, WatchLoad::replace);
+        tell_unreadable(file->unreadable);
         return true;
     }
     recent_list_add(ramwatch_recent, name);
-    if (tell_not_opened(MessageButtons::ok_cancel) == Answer::ok)
+    if (tell_not_opened(file.error(), MessageButtons::ok_cancel) == Answer::ok)
         ramwatch_recent[0] = std::exchange(ramwatch_recent[1], "");
     return false;
 }

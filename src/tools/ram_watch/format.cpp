@@ -11,6 +11,9 @@ namespace {
 constexpr char segacd_mark = '1';
 constexpr char sega32x_mark = '2';
 
+// Of a line quoted in an error, which may be a whole file of something else.
+constexpr std::size_t quoted_length = 40;
+
 // A pasted note can hold what would end its field or its line, and a note read from a file a NUL,
 // which the text routines take for its end: each becomes a blank.
 bool separates(char c) {
@@ -50,13 +53,15 @@ std::string ramwatch_format(SystemMode mode, std::span<const RamWatchEntry> entr
     return text;
 }
 
-std::optional<WatchFile> ramwatch_parse(std::string_view text) {
+Result<WatchFile> ramwatch_parse(std::string_view text) {
     const std::vector<std::string_view> lines = text_lines(text);
     if (lines.size() < 2)
-        return std::nullopt;
+        return Error{"It ends before its second line, which counts its watches."};
     const std::optional<s64> announced = text_to_integer(text_trim(lines[1]));
-    if (!announced || *announced < 0)
-        return std::nullopt;
+    if (!announced || *announced < 0) {
+        return Error{text_format("Its second line, \"%s\", is no count of watches.",
+                                 text_printable(lines[1].substr(0, quoted_length)).c_str())};
+    }
 
     WatchFile file;
     if (lines[0].starts_with(segacd_mark))

@@ -6,6 +6,7 @@
 //   00001 00000000 S S 0 ------  a separator
 #pragma once
 
+#include "base/result.h"
 #include "machine/system.h"
 #include "tools/ram_watch/list.h"
 
@@ -19,7 +20,7 @@ struct WatchFile {
 
 std::string ramwatch_format(SystemMode mode, std::span<const RamWatchEntry> entries);
 
-// Nothing, for a text that is no watch list.
-std::optional<WatchFile> ramwatch_parse(std::string_view text);
+// An error that tells why, for a text that is no watch list.
+Result<WatchFile> ramwatch_parse(std::string_view text);
 
 } // namespace kesh

@@ -1,4 +1,4 @@
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 #include "support/platform_rig.h"
 #include "tools/ram_watch/edit.h"
@@ -9,6 +9,9 @@
 
 namespace kesh::test {
 namespace {
+
+using testing::HasSubstr;
+using testing::StartsWith;
 
 class RamWatch : public testing::Test, protected PlatformRig {
 protected:
@@ -39,8 +42,7 @@ TEST_F(RamWatch, FilesKeepTheirEntriesAndNotesWhole) {
         {0xFFFFFE, DataSize::dword, DataType::hex, "a\tpasted\nnote"},
         watch(0xFF0010, std::string("Pla\0yer", 7)),
     };
-    const std::optional<WatchFile> file =
-        ramwatch_parse(ramwatch_format(SystemMode::genesis, entries));
+    const Result<WatchFile> file = ramwatch_parse(ramwatch_format(SystemMode::genesis, entries));
     ASSERT_TRUE(file);
     EXPECT_EQ(file->unreadable, 0U);
     ASSERT_EQ(file->entries.size(), 4U);
@@ -51,7 +53,7 @@ TEST_F(RamWatch, FilesKeepTheirEntriesAndNotesWhole) {
 
     // A NUL in a file, which once cut the note short when the list was saved again.
     const std::string text("0\n1\n00000\t00FF0004\tw\tu\t0\tPla\0yer\n", 33);
-    const std::optional<WatchFile> read = ramwatch_parse(text);
+    const Result<WatchFile> read = ramwatch_parse(text);
     ASSERT_TRUE(read && read->entries.size() == 1);
     EXPECT_EQ(read->entries[0].note, "Pla yer");
     EXPECT_TRUE(ramwatch_format(SystemMode::genesis, read->entries).ends_with("\tPla yer\n"));
@@ -74,13 +76,87 @@ TEST_F(RamWatch, TheCountOfAFileIsNotTrusted) {
         {"0\n", std::nullopt},
     };
     for (const Case& each : cases) {
-        const std::optional<WatchFile> file = ramwatch_parse(each.text);
-        ASSERT_EQ(file.has_value(), each.entries.has_value()) << each.text;
+        const Result<WatchFile> file = ramwatch_parse(each.text);
+        ASSERT_EQ(static_cast<bool>(file), each.entries.has_value()) << each.text;
         if (file) {
             EXPECT_EQ(file->entries.size(), *each.entries) << each.text;
             EXPECT_EQ(file->unreadable, each.unreadable) << each.text;
         }
     }
+}
+
+// The box keeps its words and adds the reason; an unattended load returns the same instead.
+TEST_F(RamWatch, AFileThatCanNotBeReadIsToldWithTheReason) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> text;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"none.wch", std::nullopt, "none.wch\": No such file or directory"},
+        {"empty.wch", "",
+         "empty.wch\" is no watch list. It ends before its second line, "
+         "which counts its watches."},
+        {"junk.wch", "junk\nmore junk\n",
+         "junk.wch\" is no watch list. Its second line, "
+         "\"more junk\", is no count of watches."},
+        {"negative.wch", "0\n-2\n", "Its second line, \"-2\", is no count"},
+        // Only the start of a long line is quoted, and what could act on a terminal is escaped.
+        {"long.wch", "0\n\x1B[2J" + std::string(80, 'x'),
+         "Its second line, \"\\x1B[2J" + std::string(36, 'x') + "\", is no count"},
+    };
+    const RamWatchEntry kept = watch(0xFF0004, "kept");
+    for (const Case& each : cases) {
+        if (each.text)
+            write(each.name, *each.text);
+        const std::string name = (*this / each.name).native();
+        ramwatch_remove(0, ramwatch_capacity);
+        ramwatch_append(kept);
+        ramwatch_changed = false;
+        host.dialogs.messages.clear();
+        host.dialogs.captions.clear();
+
+        EXPECT_FALSE(ramwatch_load(name, WatchLoad::replace)) << each.name;
+        ASSERT_EQ(host.dialogs.messages.size(), 1U) << each.name;
+        EXPECT_THAT(host.dialogs.messages[0], StartsWith("Error opening file.\n")) << each.name;
+        EXPECT_THAT(host.dialogs.messages[0], HasSubstr(each.reason)) << each.name;
+        EXPECT_EQ(host.dialogs.captions[0], "ERROR") << each.name;
+        EXPECT_EQ(ramwatch_entries(), std::vector{kept}) << each.name;
+
+        const Status unattended = ramwatch_load_unattended(name, WatchLoad::replace);
+        ASSERT_FALSE(unattended) << each.name;
+        EXPECT_EQ(unattended.error().message, host.dialogs.messages[0]);
+        EXPECT_FALSE(unattended.error().warning);
+        EXPECT_EQ(host.dialogs.messages.size(), 1U) << each.name;
+        EXPECT_EQ(ramwatch_entries(), std::vector{kept}) << each.name;
+    }
+
+    // A recent file too, which the box offers to forget.
+    const Override<std::array<std::string, 5>> recent{ramwatch_recent,
+                                                      {(*this / "junk.wch").native()}};
+    host.dialogs.answers = {Answer::ok};
+    EXPECT_FALSE(ramwatch_open_recent(0));
+    EXPECT_THAT(host.dialogs.messages.back(), HasSubstr("Its second line, \"more junk\""));
+    EXPECT_EQ(ramwatch_recent[0], "");
+}
+
+// A file cut short loads what it has, and says what it has lost.
+TEST_F(RamWatch, WatchesThatCanNotBeReadAreLeftOutWithAWarning) {
+    const std::string name = (*this / "cut.wch").native();
+    write("cut.wch", "0\n2\n00000\t00FF0004\tw\tu\t0\tx\n00001\t00FF");
+    EXPECT_TRUE(ramwatch_load(name, WatchLoad::replace));
+    EXPECT_EQ(ramwatch_entries().size(), 1U);
+    EXPECT_EQ(host.dialogs.messages,
+              std::vector<std::string>{"1 of the file's watches could not be read."});
+    EXPECT_EQ(host.dialogs.captions, std::vector<std::string>{"Ram Watch"});
+
+    const Status unattended = ramwatch_load_unattended(name, WatchLoad::replace);
+    ASSERT_FALSE(unattended);
+    EXPECT_TRUE(unattended.error().warning);
+    EXPECT_EQ(unattended.error().message, host.dialogs.messages[0]);
+    EXPECT_EQ(host.dialogs.messages.size(), 1U);
+    EXPECT_EQ(ramwatch_entries().size(), 1U);
+    EXPECT_EQ(ramwatch_file, name);
 }
 
 TEST_F(RamWatch, AFullListAndADuplicateAreRefused) {
@@ -103,7 +179,7 @@ TEST_F(RamWatch, AFailedSaveSaysSoAndKeepsTheEditsUnsaved) {
     ramwatch_file = (*this / "list.wch").native();
     EXPECT_TRUE(ramwatch_save());
     EXPECT_FALSE(ramwatch_changed);
-    const std::optional<WatchFile> file = ramwatch_parse(text_contents(*this / "list.wch"));
+    const Result<WatchFile> file = ramwatch_parse(text_contents(*this / "list.wch"));
     ASSERT_TRUE(file);
     EXPECT_EQ(file->entries, ramwatch_entries());
 }
