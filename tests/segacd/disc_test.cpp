@@ -676,21 +676,44 @@ TEST_F(Disc, ASheetOpensWithAByteOrderMarkAndAnyLineEnds) {
     EXPECT_THAT(failure(at("game.cue")), HasSubstr("at line 2: a track comes before any FILE"));
 }
 
-TEST_F(Disc, AUtf16SheetIsRefusedAsText) {
+// The text in UTF-16 or UTF-32, in either byte order, with or without a mark.
+std::string wide_text(std::u32string_view text, std::size_t width, bool big_endian, bool mark) {
+    std::u32string all = mark ? U"\uFEFF" : U"";
+    all += text;
+    std::string bytes;
+    for (const char32_t c : all) {
+        for (std::size_t i = 0; i < width; ++i)
+            bytes += static_cast<char>(c >> 8 * (big_endian ? width - 1 - i : i) & 0xFF);
+    }
+    return bytes;
+}
+
+std::u32string widened(std::string_view ascii) {
+    return {ascii.begin(), ascii.end()};
+}
+
+TEST_F(Disc, ASheetInUtf16OrUtf32IsRefusedAsText) {
     write("game.bin", one_file());
-    for (const bool big_endian : {false, true}) {
-        for (const bool mark : {false, true}) {
-            SCOPED_TRACE(text_format("big endian %d, mark %d", big_endian, mark));
-            std::string sheet = mark ? "\xFF\xFE" : "";
-            if (mark && big_endian)
-                sheet = "\xFE\xFF";
-            for (const char c : one_file_sheet)
-                sheet += big_endian ? std::string{'\0', c} : std::string{c, '\0'};
-            write("game.cue", sheet);
-            EXPECT_THAT(failure(at("game.cue")),
-                        HasSubstr("game.cue\" is not text that Kesh reads: it is saved as UTF-16"));
+    // Whatever its first characters are: a title in letters beyond Latin, of which some are
+    // written with a zero byte.
+    for (const std::u32string& title : {std::u32string(), std::u32string(U"TITLE \"Игра 一\"\n")}) {
+        for (const std::size_t width : {2u, 4u}) {
+            for (const bool big_endian : {false, true}) {
+                for (const bool mark : {false, true}) {
+                    SCOPED_TRACE(text_format("title %d, width %zu, big endian %d, mark %d",
+                                             !title.empty(), width, big_endian, mark));
+                    write("game.cue",
+                          wide_text(title + widened(one_file_sheet), width, big_endian, mark));
+                    EXPECT_THAT(failure(at("game.cue")),
+                                HasSubstr(text_format("game.cue\" is not text that Kesh reads: it "
+                                                      "is saved as UTF-%zu.",
+                                                      width * 8)));
+                }
+            }
         }
     }
+    write("game.cue", "TITLE \"Игра 一\"\n" + one_file_sheet);
+    EXPECT_EQ(failure(at("game.cue")), "opened") << "in UTF-8";
 }
 
 TEST_F(Disc, FilesAndDiscsLongerThanTimesCanTellAreRefused) {
