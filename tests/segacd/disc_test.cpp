@@ -716,6 +716,38 @@ TEST_F(Disc, ASheetInUtf16OrUtf32IsRefusedAsText) {
     EXPECT_EQ(failure(at("game.cue")), "opened") << "in UTF-8";
 }
 
+TEST_F(Disc, TheSheetsOwnNameIsQuotedAsEveryNameIs) {
+    write("game.bin", test::data_track(10, cd_raw_sector_size));
+    const Bytes hour = quiet_mp3_frames();
+    std::filesystem::resize_file(write("hour.mp3", hour), 3'600'000);
+    const std::string data = "FILE game.bin BINARY\nTRACK 01 MODE1/2352\nINDEX 01 00:00:00\n";
+    std::string missing = data;
+    std::string hours = data;
+    for (int track = 2; track <= 31; ++track) {
+        if (track <= 4)
+            missing += text_format("FILE %d.bin BINARY\nTRACK %02d AUDIO\nINDEX 01 99:00:00\n",
+                                   track, track);
+        hours += text_format("FILE hour.mp3 MP3\nTRACK %02d AUDIO\nINDEX 01 00:00:00\n", track);
+    }
+    const std::array<std::pair<std::string, const char*>, 6> cases{{
+        {wide_text(widened(data), 2, false, false), "\" is not text that Kesh reads"},
+        {"", "\" names no tracks."},
+        {"FILE game.bin BINARY\nTRACK 01 MODE1/2352\nINDEX 01 00:61:00\n",
+         "\" is damaged at line 3"},
+        {"FILE game.bin BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n", "\" is not a data track."},
+        {missing, "\" are too large for a disc"},
+        {hours, "\" would last longer than 255:59:74"},
+    }};
+    const Path sheet = at("\x1B[2J.cue");
+    for (const auto& [text, refusal] : cases) {
+        SCOPED_TRACE(refusal);
+        write("\x1B[2J.cue", text);
+        const std::string message = failure(sheet);
+        EXPECT_THAT(message, HasSubstr("/\\x1B[2J.cue" + std::string(refusal)));
+        EXPECT_EQ(message.find('\x1B'), std::string::npos);
+    }
+}
+
 TEST_F(Disc, FilesAndDiscsLongerThanTimesCanTellAreRefused) {
     // Sparse files: nothing is read of them but their first bytes.
     const auto sparse = [&](std::string_view name, ByteView start, std::uintmax_t size) {

@@ -144,10 +144,10 @@ public:
 
     Result<CueSheet> parse(std::string_view text) {
         if (const WideText wide = wide_text(text); wide != WideText::no)
-            return Error{
-                text_format("The cue sheet \"%s\" is not text that Kesh reads: it is saved "
-                            "as %s. Please save it as UTF-8.",
-                            sheet_.c_str(), wide == WideText::utf16 ? "UTF-16" : "UTF-32")};
+            return Error{text_format(
+                "The cue sheet \"%s\" is not text that Kesh reads: it is saved "
+                "as %s. Please save it as UTF-8.",
+                printable_sheet().c_str(), wide == WideText::utf16 ? "UTF-16" : "UTF-32")};
         // As some editors save a text in UTF-8.
         if (text.starts_with("\xEF\xBB\xBF"))
             text.remove_prefix(3);
@@ -157,7 +157,8 @@ public:
                 return status.error();
         }
         if (cue_.tracks.empty())
-            return Error{text_format("The cue sheet \"%s\" names no tracks.", sheet_.c_str())};
+            return Error{
+                text_format("The cue sheet \"%s\" names no tracks.", printable_sheet().c_str())};
         if (missing_index())
             return fault(line_,
                          text_format("track %02u has no INDEX 01.", cue_.tracks.back().number));
@@ -166,9 +167,11 @@ public:
 
 private:
     Error fault(int line, const std::string& what) const {
-        return {text_format("The cue sheet \"%s\" is damaged at line %d: %s", sheet_.c_str(), line,
-                            what.c_str())};
+        return {text_format("The cue sheet \"%s\" is damaged at line %d: %s",
+                            printable_sheet().c_str(), line, what.c_str())};
     }
+
+    std::string printable_sheet() const { return text_printable(sheet_.native()); }
 
     bool missing_index() const { return !cue_.tracks.empty() && !has_index_; }
 
@@ -275,7 +278,7 @@ Result<Path> cdimage_find_data_file(const Path& sheet) {
         return file.path;
     }
     return Error{text_format("The cue sheet \"%s\" names no BINARY file for the data track.",
-                             sheet.c_str())};
+                             text_printable(sheet.native()).c_str())};
 }
 
 } // namespace kesh

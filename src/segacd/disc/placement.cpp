@@ -202,7 +202,7 @@ Result<std::vector<s64>> place_files(DiscLayout& disc, const CueSheet& cue, Data
     if (base > cd_latest_lba)
         return Error{text_format(
             "The files of \"%s\" are too large for a disc: they would last longer than 255:59:74.",
-            disc.path.c_str())};
+            text_printable(disc.path.native()).c_str())};
     bases.back() = base;
     return bases;
 }
@@ -211,8 +211,8 @@ Result<std::vector<s64>> place_files(DiscLayout& disc, const CueSheet& cue, Data
 Status build_from_sheet(DiscLayout& disc, const CueSheet& cue, const Path& data_path,
                         DataFile& data, DiscWarnings& warnings) {
     if (cue.tracks.front().audio)
-        return Error{
-            text_format("The first track of \"%s\" is not a data track.", disc.path.c_str())};
+        return Error{text_format("The first track of \"%s\" is not a data track.",
+                                 text_printable(disc.path.native()).c_str())};
     const std::size_t count = cue.tracks.size();
     const Result<std::vector<s64>> placed = place_files(disc, cue, data);
     if (!placed)
@@ -528,7 +528,7 @@ Result<DiscLayout> disc_place_tracks(const Path& path) {
     if (std::ranges::any_of(disc.starts, [](s32 start) { return start > cd_latest_lba; }))
         return Error{text_format(
             "The tracks of \"%s\" would last longer than 255:59:74, which no disc can reach.",
-            disc.path.c_str())};
+            text_printable(disc.path.native()).c_str())};
     fill_toc(disc);
 
     bool has_audio = false;
