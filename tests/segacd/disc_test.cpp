@@ -348,6 +348,51 @@ TEST_F(Disc, DamagedSheetsAreRefused) {
     EXPECT_FALSE(cdimage_disc_present);
 }
 
+TEST_F(Disc, ALaterDataTrackIsMeasuredInItsOwnSectors) {
+    // A second data track in a file of its own, of 750 sectors unless it is missing, and audio
+    // after it.
+    write("data.bin", test::data_track(data_sectors, cd_raw_sector_size));
+    write("data2.bin", test::data_track(750, cd_raw_sector_size));
+    write("data2.iso", test::data_track(750));
+    const Bytes three = test::audio_track(audio_sectors, 90);
+    write("three.bin", three);
+    struct Case {
+        const char* file;
+        const char* mode;
+        s32 sectors;
+        bool missing;
+    };
+    const std::array<Case, 4> cases{{
+        {"data2.bin", "MODE1/2352", 750, false},
+        {"data2.iso", "MODE1/2048", 750, false},
+        {"data2.iso", "MODE2/2048", 750, false},
+        {"gone.iso", "MODE1/2048", 1, true}, // a sector of its own, as a missing file holds
+    }};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file + std::string(" ") + c.mode);
+        write("game.cue",
+              text_format("FILE data.bin BINARY\nTRACK 01 MODE1/2352\nINDEX 01 00:00:00\n"
+                          "FILE %s BINARY\nTRACK 02 %s\nINDEX 01 00:00:00\n"
+                          "FILE three.bin BINARY\nTRACK 03 AUDIO\nINDEX 01 00:00:00\n",
+                          c.file, c.mode));
+        const DiscWarnings warnings = open(at("game.cue"));
+        if (c.missing) {
+            ASSERT_EQ(warnings.size(), 1u);
+            EXPECT_EQ(warnings[0].caption, "Cue File Warning");
+            EXPECT_EQ(warnings[0].text,
+                      "Couldn't find data file \"" + at(c.file).string() + "\" for track 02.");
+        } else {
+            EXPECT_TRUE(warnings.empty());
+        }
+        EXPECT_EQ(start(2), data_sectors);
+        EXPECT_EQ(start(3), data_sectors + c.sectors + 150);
+        EXPECT_EQ(cdimage_msf_to_lba(cdd_toc.lead_out().start), start(3) + audio_sectors);
+        const std::size_t from = 7 * 2352 + 16;
+        EXPECT_TRUE(sector_at(start(3) + 7, false) ==
+                    Bytes(three.begin() + from, three.begin() + from + 2352));
+    }
+}
+
 TEST_F(Disc, AnImageThatCantBeReadIsReportedAndChangesNothing) {
     write("good.iso", test::data_track(data_sectors));
     open(at("good.iso"));
@@ -520,7 +565,7 @@ TEST_F(Disc, ATrackThatCantPlayTakesNoOtherTracksPlace) {
 
 TEST_F(Disc, ADataTrackAfterMp3TracksStartsAfterThem) {
     write("data.bin", test::data_track(data_sectors, cd_raw_sector_size));
-    const s32 data2_sectors = 300 * 2048 / 2352; // as raw sectors, as all BINARY files are placed
+    const s32 data2_sectors = 300; // its own sectors, of 2048 bytes
     write("data2.iso", test::data_track(300));
     std::array<s32, 3> lengths{};
     for (int i = 0; i < 3; ++i) {

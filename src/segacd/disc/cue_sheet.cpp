@@ -116,6 +116,17 @@ WideText wide_text(std::string_view text) {
     return WideText::no;
 }
 
+// MODE1/2048, MODE2/2336 and the like give it after the slash; AUDIO and the rest are raw.
+u32 sector_size(std::string_view mode) {
+    const std::size_t slash = mode.find('/');
+    if (slash == std::string_view::npos)
+        return cd_raw_sector_size;
+    const std::optional<s64> size = text_to_integer(mode.substr(slash + 1));
+    return size && *size >= cd_data_sector_size && *size <= cd_raw_sector_size
+               ? static_cast<u32>(*size)
+               : cd_raw_sector_size;
+}
+
 // mm:ss:ff, in sectors.
 std::optional<s32> parse_time(std::string_view text) {
     const std::vector<std::string_view> parts = text_split(text, ':');
@@ -221,7 +232,7 @@ private:
             return fault(line_, text_format("track %02u has no INDEX 01.", expected - 1));
         const std::string_view mode = take_word(rest);
         cue_.tracks.push_back({static_cast<u32>(*number), text_equal_nocase(mode, "AUDIO"),
-                               cue_.files.size() - 1, 0});
+                               sector_size(mode), cue_.files.size() - 1, 0});
         has_index_ = false;
         return {};
     }

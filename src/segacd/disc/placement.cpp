@@ -148,15 +148,33 @@ ImageTrack silent_track() {
     return {TrackKind::silent, std::nullopt, {}, 0, 0};
 }
 
+void warn_missing_data(DiscWarnings& warnings, const Path& file, u32 number) {
+    warn(warnings, cue_warning,
+         text_format("Couldn't find data file \"%s\" for track %02u.",
+                     text_printable(file.native()).c_str(), number));
+}
+
+// The sheet's first BINARY file, which holds the first data track.
+std::optional<std::size_t> data_file_index(const CueSheet& cue) {
+    for (std::size_t i = 0; i < cue.files.size(); ++i) {
+        if (cue.files[i].type == CueFileType::binary)
+            return i;
+    }
+    return std::nullopt;
+}
+
 // Places the raw files of a sheet one after the other, as if they were one, and gives where each
 // of its files starts in that one, in sectors, and last the size of that one. The data file stands
 // where the sheet's first BINARY file does, also when it is the ISO image beside the sheet that
 // takes the place of one that is missing.
 Result<std::vector<s64>> place_files(DiscLayout& disc, const CueSheet& cue, DataFile& data) {
-    std::optional<std::size_t> data_index;
-    for (std::size_t i = 0; i < cue.files.size() && !data_index; ++i) {
-        if (cue.files[i].type == CueFileType::binary)
-            data_index = i;
+    const std::optional<std::size_t> data_index = data_file_index(cue);
+    // The other files are of sectors of the size that the mode of the first track in each gives:
+    // a later data track's ISO image, of 2048 bytes, lasts as many sectors as it holds.
+    std::vector<u32> sector_sizes(cue.files.size(), 0);
+    for (const CueTrack& track : cue.tracks) {
+        if (sector_sizes[track.file] == 0)
+            sector_sizes[track.file] = track.sector_size;
     }
     // A file that is missing, or shorter than the sheet says, holds a sector of each track that
     // starts in it all the same, so that its tracks keep their order, no other track starts with
@@ -190,11 +208,13 @@ Result<std::vector<s64>> place_files(DiscLayout& disc, const CueSheet& cue, Data
             base += span(i, 0);
             continue;
         }
-        const u64 sectors = opened->size() / cd_raw_sector_size;
+        const u32 sector_size = sector_sizes[i] == 0 ? cd_raw_sector_size : sector_sizes[i];
+        const u64 sectors = opened->size() / sector_size;
         if (sectors > cd_latest_lba)
             return too_long(file.path);
-        // A file of another type holds its place, and is heard as silence.
-        if (file.typed)
+        // A file of another type holds its place, and is heard as silence. One of other sectors
+        // than raw ones holds a later data track, which is never read.
+        if (file.typed && sector_size == cd_raw_sector_size)
             disc.binaries.push_back(
                 {std::move(*opened), static_cast<u64>(base) * cd_raw_sector_size});
         base += span(i, static_cast<s64>(sectors));
@@ -276,6 +296,10 @@ Status build_from_sheet(DiscLayout& disc, const CueSheet& cue, const Path& data_
             // is read up to where it always was.
             if (file.type == CueFileType::binary) {
                 place_raw(false);
+                // Its missing file is told of, as that of an audio track is. Where the data file
+                // is missing, an ISO image beside the sheet stands in for it.
+                if (track.file != data_file_index(cue) && !file_exists(file.path))
+                    warn_missing_data(warnings, file.path, track.number);
                 record = silent_track();
             } else {
                 set_unplayable(i);
