@@ -1,7 +1,9 @@
 #include "segacd/disc/mp3.h"
 
+#include <algorithm>
 #include <array>
 #include <limits>
+#include <span>
 
 #include <mpg123.h>
 
@@ -40,6 +42,11 @@ constexpr std::size_t frame_search = 0x10000;
 // cover picture may reach.
 constexpr std::size_t damaged_tag_search = 0x1000000;
 
+// In hertz, by sampling-rate index, for MPEG 1; MPEG 2 has half of each, and MPEG 2.5 a quarter.
+constexpr std::array<u32, 3> mpeg1_sampling_rates{44100, 48000, 32000};
+
+constexpr u32 mpeg1 = 3;
+
 // A Layer III header with a bit rate and a sampling rate that the tables know.
 std::optional<u32> header_bit_rate(const u8* header) {
     if (header[0] != 0xFF || (header[1] & 0xE0) != 0xE0)
@@ -50,7 +57,32 @@ std::optional<u32> header_bit_rate(const u8* header) {
     const u32 sampling_index = header[2] >> 2 & 3;
     if (version == 1 || layer != 1 || rate_index == 0 || rate_index == 15 || sampling_index == 3)
         return std::nullopt;
-    return (version == 3 ? mpeg1_rates : mpeg2_rates)[rate_index] * 1000u;
+    return (version == mpeg1 ? mpeg1_rates : mpeg2_rates)[rate_index] * 1000u;
+}
+
+// As far as the tag of a frame of information can lie: a header, a check word, the most side
+// information, and the tag.
+constexpr std::size_t info_frame_start = 4 + 2 + 32 + 4;
+
+// The length of the frame that a header of header_bit_rate starts, in bytes, when it is the frame
+// of information that an encoder puts first: its tag, "Xing" or "Info" after the side information
+// or "VBRI" 32 bytes after the header, tells the length and other things of the file, and the frame
+// holds no audio.
+std::optional<u32> info_frame_length(std::span<const u8, info_frame_start> frame, u32 bit_rate) {
+    const u32 version = frame[1] >> 3 & 3;
+    const bool check_word = !(frame[1] & 1);
+    const bool mono = (frame[3] >> 6) == 3;
+    const u32 side_information = version == mpeg1 ? (mono ? 17 : 32) : (mono ? 9 : 17);
+    const auto tag_at = [&](std::size_t at, std::string_view tag) {
+        return std::ranges::equal(frame.subspan(at, 4), text_as_bytes(tag));
+    };
+    const std::size_t tag = 4 + (check_word ? 2 : 0) + side_information;
+    if (!tag_at(tag, "Xing") && !tag_at(tag, "Info") && !tag_at(4 + 32, "VBRI"))
+        return std::nullopt;
+    const u32 halved = version == mpeg1 ? 0 : version == 2 ? 1 : 2;
+    const u32 sampling_rate = mpeg1_sampling_rates[frame[2] >> 2 & 3] >> halved;
+    const u32 padding = frame[2] >> 1 & 1;
+    return (version == mpeg1 ? 144 : 72) * bit_rate / sampling_rate + padding;
 }
 
 // Turns the decoder's output into 44100 Hz stereo by linear interpolation, in integers so that it
@@ -161,10 +193,19 @@ bool mp3_decodes_to_samples(const File& file, const Mp3Start& start) {
     Result<Mp3Decoder> decoder = Mp3Decoder::create();
     if (!decoder)
         return false;
+    // The frame of information decodes to silence, and a file cut short within the frame after it
+    // holds nothing else: the frames are taken from the first one of audio.
+    u64 audio = start.offset;
+    std::array<u8, info_frame_start> first{};
+    if (const Result<std::size_t> count = file.read_at(start.offset, first);
+        count && *count == first.size()) {
+        if (const std::optional<u32> length = info_frame_length(first, start.bit_rate))
+            audio += *length;
+    }
     // In the pieces that the drive's decoder takes, and as far as the first frame is looked for.
     std::array<u8, cd_raw_sector_size> piece{};
     Bytes samples;
-    for (u64 at = start.offset; at - start.offset < frame_search; at += piece.size()) {
+    for (u64 at = audio; at - audio < frame_search; at += piece.size()) {
         const Result<std::size_t> count = file.read_at(at, piece);
         if (!count || *count == 0)
             break;
