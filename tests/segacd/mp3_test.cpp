@@ -111,6 +111,26 @@ TEST(Mp3, OnlyFramesOfAudioMakeAFileOfAudio) {
     }
 }
 
+TEST(Mp3, TheDecoderWritesNothingToTheTerminal) {
+    // What a damaged file holds can look like frames of Layer II, of whose joint stereo the
+    // library tells the terminal without being asked. They are heard as silence of their length:
+    // frames of 104 bytes, at 32 kbit/s and 44100 Hz.
+    Bytes frames;
+    for (int frame = 0; frame < 20; ++frame) {
+        const std::array<u8, 4> header{0xFF, 0xFD, 0x10, 0x70};
+        frames.insert(frames.end(), header.begin(), header.end());
+        frames.resize(frames.size() + 100);
+    }
+    Result<Mp3Decoder> decoder = Mp3Decoder::create();
+    ASSERT_TRUE(decoder);
+    Bytes samples;
+    testing::internal::CaptureStderr();
+    const Status decoded = decoder->decode(frames, samples);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_TRUE(decoded);
+    EXPECT_EQ(samples, Bytes(20 * 1152 * 4, 0));
+}
+
 TEST(Mp3, EveryFrameIsDecodedAndNothingIsCut) {
     const test::ScratchDirectory folder;
     const Bytes tone = test::sine_wave(1, 44100, 2, 441);

@@ -228,37 +228,84 @@ s32 mp3_estimated_sectors(u64 file_size, u32 bit_rate) {
     return static_cast<s32>(sectors);
 }
 
+// The decoder's output was once taken in pieces of this size, and where the rate or the channels
+// change, what it gave since the last piece is converted as of the new ones. Recorded sound and the
+// sectors that games read rely on where each sample falls.
+constexpr std::size_t output_piece = 0x4000;
+
 struct Mp3Decoder::State {
     mpg123_handle* handle = nullptr;
     RateConverter converter;
-    std::array<u8, 0x4000> chunk{};
+    u32 channels = 2;
+    Bytes decoded; // since the last piece was converted
 
     ~State() { mpg123_delete(handle); }
+
+    void convert(std::size_t size, Bytes& out) {
+        converter.convert(ByteView(decoded).first(size), out);
+        decoded.erase(decoded.begin(), decoded.begin() + static_cast<std::ptrdiff_t>(size));
+    }
+
+    // A frame of Layer II comes only where something in a damaged file looks like one, and the
+    // decoder of that layer writes to the terminal however quiet it is told to be. It is silence
+    // of its length instead, which keeps the samples after it in their places.
+    Status decode_frame() {
+        mpg123_frameinfo2 info{};
+        if (mpg123_info(handle, &info) != MPG123_OK)
+            return damaged();
+        if (info.layer == 2) {
+            const int samples = mpg123_spf(handle);
+            decoded.resize(decoded.size() +
+                           static_cast<std::size_t>(std::max(samples, 0)) * channels * sizeof(s16));
+            return {};
+        }
+        u8* audio = nullptr;
+        std::size_t size = 0;
+        if (mpg123_framebyframe_decode(handle, nullptr, &audio, &size) != MPG123_OK)
+            return damaged();
+        if (audio)
+            decoded.insert(decoded.end(), audio, audio + size);
+        return {};
+    }
+
+    Error damaged() const {
+        return {text_format("The MP3 data is damaged: %s", mpg123_strerror(handle))};
+    }
 };
 
 Result<Mp3Decoder> Mp3Decoder::create() {
     static const int initialised = mpg123_init();
+    const Error cannot_start{"The MP3 decoder cannot start."};
     if (initialised != MPG123_OK)
-        return Error{"The MP3 decoder cannot start."};
-    auto state = std::make_unique<State>();
+        return cannot_start;
+    // Set before the decoder is made, so that it says nothing from the first. Every frame as it
+    // is, from the first: the encoder's delay and padding are not cut, and a frame of information
+    // that an encoder leaves at the start plays as the silence it holds. Recorded sound and the
+    // sectors that games read rely on where each sample falls.
     int error = MPG123_OK;
-    // Other decoders give other samples on other processors.
-    state->handle = mpg123_new("generic", &error);
-    if (!state->handle)
-        return Error{text_format("The MP3 decoder cannot start: %s", mpg123_plain_strerror(error))};
-    // Every frame as it is, from the first: the encoder's delay and padding are not cut, and a
-    // frame of information that an encoder leaves at the start plays as the silence it holds.
-    // Recorded sound and the sectors that games read rely on where each sample falls.
-    mpg123_param(state->handle, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_IGNORE_INFOFRAME, 0);
-    mpg123_param(state->handle, MPG123_REMOVE_FLAGS, MPG123_GAPLESS, 0);
-    mpg123_format_none(state->handle);
+    const std::unique_ptr<mpg123_pars, void (*)(mpg123_pars*)> settings(mpg123_new_pars(&error),
+                                                                        mpg123_delete_pars);
+    if (!settings ||
+        mpg123_par(settings.get(), MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_IGNORE_INFOFRAME, 0) !=
+            MPG123_OK ||
+        mpg123_par(settings.get(), MPG123_REMOVE_FLAGS, MPG123_GAPLESS, 0) != MPG123_OK ||
+        mpg123_fmt_none(settings.get()) != MPG123_OK)
+        return cannot_start;
     const long* rates = nullptr;
     std::size_t count = 0;
     mpg123_rates(&rates, &count);
-    for (std::size_t i = 0; i < count; ++i)
-        mpg123_format(state->handle, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (mpg123_fmt(settings.get(), rates[i], MPG123_MONO | MPG123_STEREO,
+                       MPG123_ENC_SIGNED_16) != MPG123_OK)
+            return cannot_start;
+    }
+    auto state = std::make_unique<State>();
+    // Other decoders give other samples on other processors.
+    state->handle = mpg123_parnew(settings.get(), "generic", &error);
+    if (!state->handle)
+        return Error{text_format("The MP3 decoder cannot start: %s", mpg123_plain_strerror(error))};
     if (mpg123_open_feed(state->handle) != MPG123_OK)
-        return Error{"The MP3 decoder cannot start."};
+        return cannot_start;
     return Mp3Decoder(std::move(state));
 }
 
@@ -267,28 +314,33 @@ Mp3Decoder::Mp3Decoder(Mp3Decoder&&) noexcept = default;
 Mp3Decoder& Mp3Decoder::operator=(Mp3Decoder&&) noexcept = default;
 Mp3Decoder::~Mp3Decoder() = default;
 
+// Frame by frame, so that each is seen before it is decoded.
 Status Mp3Decoder::decode(ByteView input, Bytes& out) {
     State& state = *state_;
-    const u8* feed = input.data();
-    std::size_t feed_size = input.size();
+    if (!input.empty() && mpg123_feed(state.handle, input.data(), input.size()) != MPG123_OK)
+        return state.damaged();
     while (true) {
-        std::size_t produced = 0;
-        const int result = mpg123_decode(state.handle, feed, feed_size, state.chunk.data(),
-                                         state.chunk.size(), &produced);
-        feed = nullptr;
-        feed_size = 0;
-        if (result == MPG123_NEW_FORMAT) {
+        const int next = mpg123_framebyframe_next(state.handle);
+        if (next == MPG123_NEW_FORMAT) {
             long rate = 0;
             int channels = 0;
             int encoding = 0;
             mpg123_getformat(state.handle, &rate, &channels, &encoding);
-            state.converter.set_format(static_cast<u32>(rate), static_cast<u32>(channels));
+            state.channels = static_cast<u32>(channels);
+            state.converter.set_format(static_cast<u32>(rate), state.channels);
+            state.convert(state.decoded.size(), out);
+        } else if (next != MPG123_OK) {
+            state.convert(state.decoded.size(), out);
+            if (next == MPG123_NEED_MORE || next == MPG123_DONE)
+                return {};
+            return state.damaged();
         }
-        state.converter.convert(ByteView(state.chunk).first(produced), out);
-        if (result == MPG123_NEED_MORE || result == MPG123_DONE)
-            return {};
-        if (result == MPG123_ERR)
-            return Error{text_format("The MP3 data is damaged: %s", mpg123_strerror(state.handle))};
+        if (Status decoded = state.decode_frame(); !decoded) {
+            state.convert(state.decoded.size(), out);
+            return decoded;
+        }
+        while (state.decoded.size() >= output_piece)
+            state.convert(output_piece, out);
     }
 }
 
