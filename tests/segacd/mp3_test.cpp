@@ -112,9 +112,9 @@ TEST(Mp3, OnlyFramesOfAudioMakeAFileOfAudio) {
 }
 
 TEST(Mp3, TheDecoderWritesNothingToTheTerminal) {
-    // What a damaged file holds can look like frames of Layer II, of whose joint stereo the
-    // library tells the terminal without being asked. They are heard as silence of their length:
-    // frames of 104 bytes, at 32 kbit/s and 44100 Hz.
+    // What a damaged file holds can look like frames of Layer II whose joint stereo reaches past
+    // their subbands, of which the library tells the terminal without being asked. They are heard
+    // as silence of their length: frames of 104 bytes, at 32 kbit/s and 44100 Hz.
     Bytes frames;
     for (int frame = 0; frame < 20; ++frame) {
         const std::array<u8, 4> header{0xFF, 0xFD, 0x10, 0x70};
@@ -129,6 +129,17 @@ TEST(Mp3, TheDecoderWritesNothingToTheTerminal) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_TRUE(decoded);
     EXPECT_EQ(samples, Bytes(20 * 1152 * 4, 0));
+
+    // Any other frame of Layer II is decoded as it is.
+    const test::ScratchDirectory folder;
+    const Path mp2 = folder / "tone.mp2";
+    test::run_tool("ffmpeg -v error -f lavfi -i sine=frequency=1000:duration=1:sample_rate=44100 "
+                   "-ac 2 -c:a mp2 -b:a 64k -f mp2 '" +
+                   mp2.string() + "'");
+    testing::internal::CaptureStderr();
+    const Bytes tone = decode_file(mp2);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_NEAR(test::measured_frequency(tone, 0), 1000, 5);
 }
 
 TEST(Mp3, EveryFrameIsDecodedAndNothingIsCut) {

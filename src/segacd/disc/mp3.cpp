@@ -233,6 +233,16 @@ s32 mp3_estimated_sectors(u64 file_size, u32 bit_rate) {
 // sectors that games read rely on where each sample falls.
 constexpr std::size_t output_piece = 0x4000;
 
+// Stereo frames of MPEG 1 Layer II at up to 48 kbit/s a channel have 8 subbands at 44.1 and 48 kHz
+// and 12 at 32 kHz; all others have 27 or 30. Joint stereo's bound is 4, 8, 12 or 16 subbands.
+bool bound_beyond_subbands(const mpg123_frameinfo2& info) {
+    if (info.version != MPG123_1_0 || info.layer != 2 || info.mode != MPG123_M_JOINT ||
+        info.bitrate < 32 || info.bitrate > 96)
+        return false;
+    const int subbands = info.rate == 32000 ? 12 : 8;
+    return (info.mode_ext + 1) * 4 > subbands;
+}
+
 struct Mp3Decoder::State {
     mpg123_handle* handle = nullptr;
     RateConverter converter;
@@ -246,14 +256,15 @@ struct Mp3Decoder::State {
         decoded.erase(decoded.begin(), decoded.begin() + static_cast<std::ptrdiff_t>(size));
     }
 
-    // A frame of Layer II comes only where something in a damaged file looks like one, and the
-    // decoder of that layer writes to the terminal however quiet it is told to be. It is silence
-    // of its length instead, which keeps the samples after it in their places.
+    // The decoder of Layer II writes to the terminal, however quiet it is told to be, of a frame in
+    // joint stereo whose bound lies beyond the frame's subbands, as only a damaged file or junk
+    // that looks like a frame has. Such a frame is silence of its length instead, which keeps the
+    // samples after it in their places; every other frame, of Layer II too, is decoded.
     Status decode_frame() {
         mpg123_frameinfo2 info{};
-        if (mpg123_info(handle, &info) != MPG123_OK)
+        if (mpg123_info2(handle, &info) != MPG123_OK)
             return damaged();
-        if (info.layer == 2) {
+        if (bound_beyond_subbands(info)) {
             const int samples = mpg123_spf(handle);
             decoded.resize(decoded.size() +
                            static_cast<std::size_t>(std::max(samples, 0)) * channels * sizeof(s16));
