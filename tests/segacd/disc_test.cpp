@@ -348,6 +348,51 @@ TEST_F(Disc, DamagedSheetsAreRefused) {
     EXPECT_FALSE(cdimage_disc_present);
 }
 
+TEST_F(Disc, ALaterDataTrackIsMeasuredInItsOwnSectors) {
+    // A second data track in a file of its own, of 750 sectors unless it is missing, and audio
+    // after it.
+    write("data.bin", test::data_track(data_sectors, cd_raw_sector_size));
+    write("data2.bin", test::data_track(750, cd_raw_sector_size));
+    write("data2.iso", test::data_track(750));
+    const Bytes three = test::audio_track(audio_sectors, 90);
+    write("three.bin", three);
+    struct Case {
+        const char* file;
+        const char* mode;
+        s32 sectors;
+        bool missing;
+    };
+    const std::array<Case, 4> cases{{
+        {"data2.bin", "MODE1/2352", 750, false},
+        {"data2.iso", "MODE1/2048", 750, false},
+        {"data2.iso", "MODE2/2048", 750, false},
+        {"gone.iso", "MODE1/2048", 1, true}, // a sector of its own, as a missing file holds
+    }};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file + std::string(" ") + c.mode);
+        write("game.cue",
+              text_format("FILE data.bin BINARY\nTRACK 01 MODE1/2352\nINDEX 01 00:00:00\n"
+                          "FILE %s BINARY\nTRACK 02 %s\nINDEX 01 00:00:00\n"
+                          "FILE three.bin BINARY\nTRACK 03 AUDIO\nINDEX 01 00:00:00\n",
+                          c.file, c.mode));
+        const DiscWarnings warnings = open(at("game.cue"));
+        if (c.missing) {
+            ASSERT_EQ(warnings.size(), 1u);
+            EXPECT_EQ(warnings[0].caption, "Cue File Warning");
+            EXPECT_EQ(warnings[0].text,
+                      "Couldn't find data file \"" + at(c.file).string() + "\" for track 02.");
+        } else {
+            EXPECT_TRUE(warnings.empty());
+        }
+        EXPECT_EQ(start(2), data_sectors);
+        EXPECT_EQ(start(3), data_sectors + c.sectors + 150);
+        EXPECT_EQ(cdimage_msf_to_lba(cdd_toc.lead_out().start), start(3) + audio_sectors);
+        const std::size_t from = 7 * 2352 + 16;
+        EXPECT_TRUE(sector_at(start(3) + 7, false) ==
+                    Bytes(three.begin() + from, three.begin() + from + 2352));
+    }
+}
+
 TEST_F(Disc, AnImageThatCantBeReadIsReportedAndChangesNothing) {
     write("good.iso", test::data_track(data_sectors));
     open(at("good.iso"));
@@ -520,7 +565,7 @@ TEST_F(Disc, ATrackThatCantPlayTakesNoOtherTracksPlace) {
 
 TEST_F(Disc, ADataTrackAfterMp3TracksStartsAfterThem) {
     write("data.bin", test::data_track(data_sectors, cd_raw_sector_size));
-    const s32 data2_sectors = 300 * 2048 / 2352; // as raw sectors, as all BINARY files are placed
+    const s32 data2_sectors = 300; // its own sectors, of 2048 bytes
     write("data2.iso", test::data_track(300));
     std::array<s32, 3> lengths{};
     for (int i = 0; i < 3; ++i) {
@@ -676,20 +721,75 @@ TEST_F(Disc, ASheetOpensWithAByteOrderMarkAndAnyLineEnds) {
     EXPECT_THAT(failure(at("game.cue")), HasSubstr("at line 2: a track comes before any FILE"));
 }
 
-TEST_F(Disc, AUtf16SheetIsRefusedAsText) {
+// The text in UTF-16 or UTF-32, in either byte order, with or without a mark.
+std::string wide_text(std::u32string_view text, std::size_t width, bool big_endian, bool mark) {
+    std::u32string all = mark ? U"\uFEFF" : U"";
+    all += text;
+    std::string bytes;
+    for (const char32_t c : all) {
+        for (std::size_t i = 0; i < width; ++i)
+            bytes += static_cast<char>(c >> 8 * (big_endian ? width - 1 - i : i) & 0xFF);
+    }
+    return bytes;
+}
+
+std::u32string widened(std::string_view ascii) {
+    return {ascii.begin(), ascii.end()};
+}
+
+TEST_F(Disc, ASheetInUtf16OrUtf32IsRefusedAsText) {
     write("game.bin", one_file());
-    for (const bool big_endian : {false, true}) {
-        for (const bool mark : {false, true}) {
-            SCOPED_TRACE(text_format("big endian %d, mark %d", big_endian, mark));
-            std::string sheet = mark ? "\xFF\xFE" : "";
-            if (mark && big_endian)
-                sheet = "\xFE\xFF";
-            for (const char c : one_file_sheet)
-                sheet += big_endian ? std::string{'\0', c} : std::string{c, '\0'};
-            write("game.cue", sheet);
-            EXPECT_THAT(failure(at("game.cue")),
-                        HasSubstr("game.cue\" is not text that Kesh reads: it is saved as UTF-16"));
+    // Whatever its first characters are: a title in letters beyond Latin, of which some are
+    // written with a zero byte.
+    for (const std::u32string& title : {std::u32string(), std::u32string(U"TITLE \"Игра 一\"\n")}) {
+        for (const std::size_t width : {2u, 4u}) {
+            for (const bool big_endian : {false, true}) {
+                for (const bool mark : {false, true}) {
+                    SCOPED_TRACE(text_format("title %d, width %zu, big endian %d, mark %d",
+                                             !title.empty(), width, big_endian, mark));
+                    write("game.cue",
+                          wide_text(title + widened(one_file_sheet), width, big_endian, mark));
+                    EXPECT_THAT(failure(at("game.cue")),
+                                HasSubstr(text_format("game.cue\" is not text that Kesh reads: it "
+                                                      "is saved as UTF-%zu.",
+                                                      width * 8)));
+                }
+            }
         }
+    }
+    write("game.cue", "TITLE \"Игра 一\"\n" + one_file_sheet);
+    EXPECT_EQ(failure(at("game.cue")), "opened") << "in UTF-8";
+}
+
+TEST_F(Disc, TheSheetsOwnNameIsQuotedAsEveryNameIs) {
+    write("game.bin", test::data_track(10, cd_raw_sector_size));
+    const Bytes hour = quiet_mp3_frames();
+    std::filesystem::resize_file(write("hour.mp3", hour), 3'600'000);
+    const std::string data = "FILE game.bin BINARY\nTRACK 01 MODE1/2352\nINDEX 01 00:00:00\n";
+    std::string missing = data;
+    std::string hours = data;
+    for (int track = 2; track <= 31; ++track) {
+        if (track <= 4)
+            missing += text_format("FILE %d.bin BINARY\nTRACK %02d AUDIO\nINDEX 01 99:00:00\n",
+                                   track, track);
+        hours += text_format("FILE hour.mp3 MP3\nTRACK %02d AUDIO\nINDEX 01 00:00:00\n", track);
+    }
+    const std::array<std::pair<std::string, const char*>, 6> cases{{
+        {wide_text(widened(data), 2, false, false), "\" is not text that Kesh reads"},
+        {"", "\" names no tracks."},
+        {"FILE game.bin BINARY\nTRACK 01 MODE1/2352\nINDEX 01 00:61:00\n",
+         "\" is damaged at line 3"},
+        {"FILE game.bin BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n", "\" is not a data track."},
+        {missing, "\" are too large for a disc"},
+        {hours, "\" would last longer than 255:59:74"},
+    }};
+    const Path sheet = at("\x1B[2J.cue");
+    for (const auto& [text, refusal] : cases) {
+        SCOPED_TRACE(refusal);
+        write("\x1B[2J.cue", text);
+        const std::string message = failure(sheet);
+        EXPECT_THAT(message, HasSubstr("/\\x1B[2J.cue" + std::string(refusal)));
+        EXPECT_EQ(message.find('\x1B'), std::string::npos);
     }
 }
 

@@ -77,6 +77,71 @@ TEST(Mp3, DamagedFilesGiveNoSoundAndNoCrash) {
     EXPECT_NEAR(static_cast<double>(samples.size()) / 4 / 44100, 1.0, 0.1);
 }
 
+TEST(Mp3, OnlyFramesOfAudioMakeAFileOfAudio) {
+    // The frame of information that the encoder puts first holds no audio, and at 128 kbit/s it
+    // and each frame after it are 417 or 418 bytes long.
+    const test::ScratchDirectory folder;
+    struct Case {
+        u32 rate;
+        u32 channels;
+        test::InfoFrame info;
+        std::size_t kept; // bytes of the file, or all
+        bool audio;
+    };
+    const std::array<Case, 5> cases{{
+        {44100, 2, test::InfoFrame::kept, 0, true},
+        {44100, 2, test::InfoFrame::kept, 500, false}, // cut in the first frame of audio
+        {22050, 1, test::InfoFrame::kept, 500, false}, // MPEG 2, of less side information
+        {44100, 2, test::InfoFrame::kept, 417 + 2 * 418, true},
+        {44100, 2, test::InfoFrame::left_out, 500 + 418, true},
+    }};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rate << " Hz, info frame "
+                                        << (c.info == test::InfoFrame::kept) << ", " << c.kept);
+        Bytes mp3 = test::contents(test::encode_mp3(folder / "tone.mp3",
+                                                    test::sine_wave(1, c.rate, c.channels, 441),
+                                                    c.rate, c.channels, c.info));
+        if (c.kept != 0)
+            mp3.resize(c.kept);
+        const Result<File> file = File::open(folder.write("cut.mp3", mp3), File::Mode::read);
+        ASSERT_TRUE(file);
+        const std::optional<Mp3Start> start = mp3_find_start(*file);
+        ASSERT_TRUE(start);
+        EXPECT_EQ(mp3_decodes_to_samples(*file, *start), c.audio);
+    }
+}
+
+TEST(Mp3, TheDecoderWritesNothingToTheTerminal) {
+    // What a damaged file holds can look like frames of Layer II whose joint stereo reaches past
+    // their subbands, of which the library tells the terminal without being asked. They are heard
+    // as silence of their length: frames of 104 bytes, at 32 kbit/s and 44100 Hz.
+    Bytes frames;
+    for (int frame = 0; frame < 20; ++frame) {
+        const std::array<u8, 4> header{0xFF, 0xFD, 0x10, 0x70};
+        frames.insert(frames.end(), header.begin(), header.end());
+        frames.resize(frames.size() + 100);
+    }
+    Result<Mp3Decoder> decoder = Mp3Decoder::create();
+    ASSERT_TRUE(decoder);
+    Bytes samples;
+    testing::internal::CaptureStderr();
+    const Status decoded = decoder->decode(frames, samples);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_TRUE(decoded);
+    EXPECT_EQ(samples, Bytes(20 * 1152 * 4, 0));
+
+    // Any other frame of Layer II is decoded as it is.
+    const test::ScratchDirectory folder;
+    const Path mp2 = folder / "tone.mp2";
+    test::run_tool("ffmpeg -v error -f lavfi -i sine=frequency=1000:duration=1:sample_rate=44100 "
+                   "-ac 2 -c:a mp2 -b:a 64k -f mp2 '" +
+                   mp2.string() + "'");
+    testing::internal::CaptureStderr();
+    const Bytes tone = decode_file(mp2);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_NEAR(test::measured_frequency(tone, 0), 1000, 5);
+}
+
 TEST(Mp3, EveryFrameIsDecodedAndNothingIsCut) {
     const test::ScratchDirectory folder;
     const Bytes tone = test::sine_wave(1, 44100, 2, 441);

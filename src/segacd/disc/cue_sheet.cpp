@@ -78,19 +78,53 @@ std::vector<std::string_view> sheet_lines(std::string_view text) {
     return lines;
 }
 
-// UTF-16, with its mark in either byte order or without one, gives each letter of a sheet a zero
-// byte on the same side.
-bool is_utf16(std::string_view text) {
-    if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF"))
-        return true;
-    const std::size_t size = std::min<std::size_t>(text.size(), 64) & ~std::size_t{1};
-    bool even_zero = size > 0;
-    bool odd_zero = size > 0;
-    for (std::size_t i = 0; i < size; ++i) {
-        if (text[i] != 0)
-            (i % 2 == 0 ? even_zero : odd_zero) = false;
+// A text in UTF-16 or UTF-32 rather than in 8 bits a character, as UTF-8 is.
+enum class WideText { no, utf16, utf32 };
+
+// The text's ASCII characters in that form and byte order, and a byte of 0x80 for each other one.
+std::string ascii_of(std::string_view text, std::size_t width, bool big_endian) {
+    std::string ascii;
+    for (std::size_t at = 0; at + width <= text.size(); at += width) {
+        u32 unit = 0;
+        for (std::size_t i = 0; i < width; ++i) {
+            const auto byte = static_cast<u8>(text[at + (big_endian ? i : width - 1 - i)]);
+            unit = unit << 8 | byte;
+        }
+        ascii += unit < 0x80 ? static_cast<char>(unit) : '\x80';
     }
-    return even_zero != odd_zero;
+    return ascii;
+}
+
+// Text of 8 bits a character holds no zero byte, and the wider forms give one to each ASCII
+// character, in which every sheet writes its words: whatever else a text holds, and however little
+// ASCII it starts with, the form in which its words read tells what it is.
+WideText wide_text(std::string_view text) {
+    using namespace std::string_view_literals;
+    if (text.starts_with("\xFF\xFE\0\0"sv) || text.starts_with("\0\0\xFE\xFF"sv))
+        return WideText::utf32;
+    if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF"))
+        return WideText::utf16;
+    if (text.find('\0') == std::string_view::npos)
+        return WideText::no;
+    for (const std::size_t width : {4u, 2u}) {
+        for (const bool big_endian : {false, true}) {
+            const std::string words = text_upper(ascii_of(text, width, big_endian));
+            if (words.find("FILE") != std::string::npos || words.find("TRACK") != std::string::npos)
+                return width == 4 ? WideText::utf32 : WideText::utf16;
+        }
+    }
+    return WideText::no;
+}
+
+// MODE1/2048, MODE2/2336 and the like give it after the slash; AUDIO and the rest are raw.
+u32 sector_size(std::string_view mode) {
+    const std::size_t slash = mode.find('/');
+    if (slash == std::string_view::npos)
+        return cd_raw_sector_size;
+    const std::optional<s64> size = text_to_integer(mode.substr(slash + 1));
+    return size && *size >= cd_data_sector_size && *size <= cd_raw_sector_size
+               ? static_cast<u32>(*size)
+               : cd_raw_sector_size;
 }
 
 // mm:ss:ff, in sectors.
@@ -120,11 +154,11 @@ public:
     Parser(const Path& sheet) : sheet_(sheet) {}
 
     Result<CueSheet> parse(std::string_view text) {
-        if (is_utf16(text))
-            return Error{
-                text_format("The cue sheet \"%s\" is not text that Kesh reads: it is saved "
-                            "as UTF-16. Please save it as UTF-8.",
-                            sheet_.c_str())};
+        if (const WideText wide = wide_text(text); wide != WideText::no)
+            return Error{text_format(
+                "The cue sheet \"%s\" is not text that Kesh reads: it is saved "
+                "as %s. Please save it as UTF-8.",
+                printable_sheet().c_str(), wide == WideText::utf16 ? "UTF-16" : "UTF-32")};
         // As some editors save a text in UTF-8.
         if (text.starts_with("\xEF\xBB\xBF"))
             text.remove_prefix(3);
@@ -134,7 +168,8 @@ public:
                 return status.error();
         }
         if (cue_.tracks.empty())
-            return Error{text_format("The cue sheet \"%s\" names no tracks.", sheet_.c_str())};
+            return Error{
+                text_format("The cue sheet \"%s\" names no tracks.", printable_sheet().c_str())};
         if (missing_index())
             return fault(line_,
                          text_format("track %02u has no INDEX 01.", cue_.tracks.back().number));
@@ -143,9 +178,11 @@ public:
 
 private:
     Error fault(int line, const std::string& what) const {
-        return {text_format("The cue sheet \"%s\" is damaged at line %d: %s", sheet_.c_str(), line,
-                            what.c_str())};
+        return {text_format("The cue sheet \"%s\" is damaged at line %d: %s",
+                            printable_sheet().c_str(), line, what.c_str())};
     }
+
+    std::string printable_sheet() const { return text_printable(sheet_.native()); }
 
     bool missing_index() const { return !cue_.tracks.empty() && !has_index_; }
 
@@ -195,7 +232,7 @@ private:
             return fault(line_, text_format("track %02u has no INDEX 01.", expected - 1));
         const std::string_view mode = take_word(rest);
         cue_.tracks.push_back({static_cast<u32>(*number), text_equal_nocase(mode, "AUDIO"),
-                               cue_.files.size() - 1, 0});
+                               sector_size(mode), cue_.files.size() - 1, 0});
         has_index_ = false;
         return {};
     }
@@ -252,7 +289,7 @@ Result<Path> cdimage_find_data_file(const Path& sheet) {
         return file.path;
     }
     return Error{text_format("The cue sheet \"%s\" names no BINARY file for the data track.",
-                             sheet.c_str())};
+                             text_printable(sheet.native()).c_str())};
 }
 
 } // namespace kesh

@@ -24,8 +24,9 @@ struct CueFile {
 struct CueTrack {
     u32 number = 0;
     bool audio = false;
-    std::size_t file = 0; // in CueSheet::files: the one that holds its INDEX 01
-    s32 index1 = 0;       // where INDEX 01 lies in that file, in sectors
+    u32 sector_size = cd_raw_sector_size; // as its mode gives it, MODE1/2048 that of an ISO image
+    std::size_t file = 0;                 // in CueSheet::files: the one that holds its INDEX 01
+    s32 index1 = 0;                       // where INDEX 01 lies in that file, in sectors
 };
 
 // Tracks are numbered from 1 without a gap, and each has its INDEX 01.

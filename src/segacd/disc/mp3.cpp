@@ -1,7 +1,9 @@
 #include "segacd/disc/mp3.h"
 
+#include <algorithm>
 #include <array>
 #include <limits>
+#include <span>
 
 #include <mpg123.h>
 
@@ -40,6 +42,11 @@ constexpr std::size_t frame_search = 0x10000;
 // cover picture may reach.
 constexpr std::size_t damaged_tag_search = 0x1000000;
 
+// In hertz, by sampling-rate index, for MPEG 1; MPEG 2 has half of each, and MPEG 2.5 a quarter.
+constexpr std::array<u32, 3> mpeg1_sampling_rates{44100, 48000, 32000};
+
+constexpr u32 mpeg1 = 3;
+
 // A Layer III header with a bit rate and a sampling rate that the tables know.
 std::optional<u32> header_bit_rate(const u8* header) {
     if (header[0] != 0xFF || (header[1] & 0xE0) != 0xE0)
@@ -50,7 +57,32 @@ std::optional<u32> header_bit_rate(const u8* header) {
     const u32 sampling_index = header[2] >> 2 & 3;
     if (version == 1 || layer != 1 || rate_index == 0 || rate_index == 15 || sampling_index == 3)
         return std::nullopt;
-    return (version == 3 ? mpeg1_rates : mpeg2_rates)[rate_index] * 1000u;
+    return (version == mpeg1 ? mpeg1_rates : mpeg2_rates)[rate_index] * 1000u;
+}
+
+// As far as the tag of a frame of information can lie: a header, a check word, the most side
+// information, and the tag.
+constexpr std::size_t info_frame_start = 4 + 2 + 32 + 4;
+
+// The length of the frame that a header of header_bit_rate starts, in bytes, when it is the frame
+// of information that an encoder puts first: its tag, "Xing" or "Info" after the side information
+// or "VBRI" 32 bytes after the header, tells the length and other things of the file, and the frame
+// holds no audio.
+std::optional<u32> info_frame_length(std::span<const u8, info_frame_start> frame, u32 bit_rate) {
+    const u32 version = frame[1] >> 3 & 3;
+    const bool check_word = !(frame[1] & 1);
+    const bool mono = (frame[3] >> 6) == 3;
+    const u32 side_information = version == mpeg1 ? (mono ? 17 : 32) : (mono ? 9 : 17);
+    const auto tag_at = [&](std::size_t at, std::string_view tag) {
+        return std::ranges::equal(frame.subspan(at, 4), text_as_bytes(tag));
+    };
+    const std::size_t tag = 4 + (check_word ? 2 : 0) + side_information;
+    if (!tag_at(tag, "Xing") && !tag_at(tag, "Info") && !tag_at(4 + 32, "VBRI"))
+        return std::nullopt;
+    const u32 halved = version == mpeg1 ? 0 : version == 2 ? 1 : 2;
+    const u32 sampling_rate = mpeg1_sampling_rates[frame[2] >> 2 & 3] >> halved;
+    const u32 padding = frame[2] >> 1 & 1;
+    return (version == mpeg1 ? 144 : 72) * bit_rate / sampling_rate + padding;
 }
 
 // Turns the decoder's output into 44100 Hz stereo by linear interpolation, in integers so that it
@@ -161,10 +193,19 @@ bool mp3_decodes_to_samples(const File& file, const Mp3Start& start) {
     Result<Mp3Decoder> decoder = Mp3Decoder::create();
     if (!decoder)
         return false;
+    // The frame of information decodes to silence, and a file cut short within the frame after it
+    // holds nothing else: the frames are taken from the first one of audio.
+    u64 audio = start.offset;
+    std::array<u8, info_frame_start> first{};
+    if (const Result<std::size_t> count = file.read_at(start.offset, first);
+        count && *count == first.size()) {
+        if (const std::optional<u32> length = info_frame_length(first, start.bit_rate))
+            audio += *length;
+    }
     // In the pieces that the drive's decoder takes, and as far as the first frame is looked for.
     std::array<u8, cd_raw_sector_size> piece{};
     Bytes samples;
-    for (u64 at = start.offset; at - start.offset < frame_search; at += piece.size()) {
+    for (u64 at = audio; at - audio < frame_search; at += piece.size()) {
         const Result<std::size_t> count = file.read_at(at, piece);
         if (!count || *count == 0)
             break;
@@ -187,37 +228,95 @@ s32 mp3_estimated_sectors(u64 file_size, u32 bit_rate) {
     return static_cast<s32>(sectors);
 }
 
+// The decoder's output was once taken in pieces of this size, and where the rate or the channels
+// change, what it gave since the last piece is converted as of the new ones. Recorded sound and the
+// sectors that games read rely on where each sample falls.
+constexpr std::size_t output_piece = 0x4000;
+
+// Stereo frames of MPEG 1 Layer II at up to 48 kbit/s a channel have 8 subbands at 44.1 and 48 kHz
+// and 12 at 32 kHz; all others have 27 or 30. Joint stereo's bound is 4, 8, 12 or 16 subbands.
+bool bound_beyond_subbands(const mpg123_frameinfo2& info) {
+    if (info.version != MPG123_1_0 || info.layer != 2 || info.mode != MPG123_M_JOINT ||
+        info.bitrate < 32 || info.bitrate > 96)
+        return false;
+    const int subbands = info.rate == 32000 ? 12 : 8;
+    return (info.mode_ext + 1) * 4 > subbands;
+}
+
 struct Mp3Decoder::State {
     mpg123_handle* handle = nullptr;
     RateConverter converter;
-    std::array<u8, 0x4000> chunk{};
+    u32 channels = 2;
+    Bytes decoded; // since the last piece was converted
 
     ~State() { mpg123_delete(handle); }
+
+    void convert(std::size_t size, Bytes& out) {
+        converter.convert(ByteView(decoded).first(size), out);
+        decoded.erase(decoded.begin(), decoded.begin() + static_cast<std::ptrdiff_t>(size));
+    }
+
+    // The decoder of Layer II writes to the terminal, however quiet it is told to be, of a frame in
+    // joint stereo whose bound lies beyond the frame's subbands, as only a damaged file or junk
+    // that looks like a frame has. Such a frame is silence of its length instead, which keeps the
+    // samples after it in their places; every other frame, of Layer II too, is decoded.
+    Status decode_frame() {
+        mpg123_frameinfo2 info{};
+        if (mpg123_info2(handle, &info) != MPG123_OK)
+            return damaged();
+        if (bound_beyond_subbands(info)) {
+            const int samples = mpg123_spf(handle);
+            decoded.resize(decoded.size() +
+                           static_cast<std::size_t>(std::max(samples, 0)) * channels * sizeof(s16));
+            return {};
+        }
+        u8* audio = nullptr;
+        std::size_t size = 0;
+        if (mpg123_framebyframe_decode(handle, nullptr, &audio, &size) != MPG123_OK)
+            return damaged();
+        if (audio)
+            decoded.insert(decoded.end(), audio, audio + size);
+        return {};
+    }
+
+    Error damaged() const {
+        return {text_format("The MP3 data is damaged: %s", mpg123_strerror(handle))};
+    }
 };
 
 Result<Mp3Decoder> Mp3Decoder::create() {
     static const int initialised = mpg123_init();
+    const Error cannot_start{"The MP3 decoder cannot start."};
     if (initialised != MPG123_OK)
-        return Error{"The MP3 decoder cannot start."};
-    auto state = std::make_unique<State>();
+        return cannot_start;
+    // Set before the decoder is made, so that it says nothing from the first. Every frame as it
+    // is, from the first: the encoder's delay and padding are not cut, and a frame of information
+    // that an encoder leaves at the start plays as the silence it holds. Recorded sound and the
+    // sectors that games read rely on where each sample falls.
     int error = MPG123_OK;
-    // Other decoders give other samples on other processors.
-    state->handle = mpg123_new("generic", &error);
-    if (!state->handle)
-        return Error{text_format("The MP3 decoder cannot start: %s", mpg123_plain_strerror(error))};
-    // Every frame as it is, from the first: the encoder's delay and padding are not cut, and a
-    // frame of information that an encoder leaves at the start plays as the silence it holds.
-    // Recorded sound and the sectors that games read rely on where each sample falls.
-    mpg123_param(state->handle, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_IGNORE_INFOFRAME, 0);
-    mpg123_param(state->handle, MPG123_REMOVE_FLAGS, MPG123_GAPLESS, 0);
-    mpg123_format_none(state->handle);
+    const std::unique_ptr<mpg123_pars, void (*)(mpg123_pars*)> settings(mpg123_new_pars(&error),
+                                                                        mpg123_delete_pars);
+    if (!settings ||
+        mpg123_par(settings.get(), MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_IGNORE_INFOFRAME, 0) !=
+            MPG123_OK ||
+        mpg123_par(settings.get(), MPG123_REMOVE_FLAGS, MPG123_GAPLESS, 0) != MPG123_OK ||
+        mpg123_fmt_none(settings.get()) != MPG123_OK)
+        return cannot_start;
     const long* rates = nullptr;
     std::size_t count = 0;
     mpg123_rates(&rates, &count);
-    for (std::size_t i = 0; i < count; ++i)
-        mpg123_format(state->handle, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (mpg123_fmt(settings.get(), rates[i], MPG123_MONO | MPG123_STEREO,
+                       MPG123_ENC_SIGNED_16) != MPG123_OK)
+            return cannot_start;
+    }
+    auto state = std::make_unique<State>();
+    // Other decoders give other samples on other processors.
+    state->handle = mpg123_parnew(settings.get(), "generic", &error);
+    if (!state->handle)
+        return Error{text_format("The MP3 decoder cannot start: %s", mpg123_plain_strerror(error))};
     if (mpg123_open_feed(state->handle) != MPG123_OK)
-        return Error{"The MP3 decoder cannot start."};
+        return cannot_start;
     return Mp3Decoder(std::move(state));
 }
 
@@ -226,28 +325,33 @@ Mp3Decoder::Mp3Decoder(Mp3Decoder&&) noexcept = default;
 Mp3Decoder& Mp3Decoder::operator=(Mp3Decoder&&) noexcept = default;
 Mp3Decoder::~Mp3Decoder() = default;
 
+// Frame by frame, so that each is seen before it is decoded.
 Status Mp3Decoder::decode(ByteView input, Bytes& out) {
     State& state = *state_;
-    const u8* feed = input.data();
-    std::size_t feed_size = input.size();
+    if (!input.empty() && mpg123_feed(state.handle, input.data(), input.size()) != MPG123_OK)
+        return state.damaged();
     while (true) {
-        std::size_t produced = 0;
-        const int result = mpg123_decode(state.handle, feed, feed_size, state.chunk.data(),
-                                         state.chunk.size(), &produced);
-        feed = nullptr;
-        feed_size = 0;
-        if (result == MPG123_NEW_FORMAT) {
+        const int next = mpg123_framebyframe_next(state.handle);
+        if (next == MPG123_NEW_FORMAT) {
             long rate = 0;
             int channels = 0;
             int encoding = 0;
             mpg123_getformat(state.handle, &rate, &channels, &encoding);
-            state.converter.set_format(static_cast<u32>(rate), static_cast<u32>(channels));
+            state.channels = static_cast<u32>(channels);
+            state.converter.set_format(static_cast<u32>(rate), state.channels);
+            state.convert(state.decoded.size(), out);
+        } else if (next != MPG123_OK) {
+            state.convert(state.decoded.size(), out);
+            if (next == MPG123_NEED_MORE || next == MPG123_DONE)
+                return {};
+            return state.damaged();
         }
-        state.converter.convert(ByteView(state.chunk).first(produced), out);
-        if (result == MPG123_NEED_MORE || result == MPG123_DONE)
-            return {};
-        if (result == MPG123_ERR)
-            return Error{text_format("The MP3 data is damaged: %s", mpg123_strerror(state.handle))};
+        if (Status decoded = state.decode_frame(); !decoded) {
+            state.convert(state.decoded.size(), out);
+            return decoded;
+        }
+        while (state.decoded.size() >= output_piece)
+            state.convert(output_piece, out);
     }
 }
 

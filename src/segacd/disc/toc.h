@@ -9,6 +9,7 @@ namespace kesh {
 
 constexpr u32 cd_raw_sector_size = 2352;
 constexpr u32 cd_data_sector_size = 2048;
+constexpr u32 cd_raw_data_offset = 16;   // past a raw sector's sync and header
 constexpr s32 cd_frames_per_second = 75; // a frame is a sector's time
 constexpr s32 cd_frames_per_minute = 60 * cd_frames_per_second;
 
