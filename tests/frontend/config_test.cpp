@@ -42,7 +42,8 @@ TEST_F(Config, AFirstRunWritesAFileThatReadsBackTheSame) {
                                  "P1.Start=28\nP1.A=30\nP1.B=31\nP1.C=32\nP1.Mode=54\nP1.X=44\n"
                                  "P1.Y=45\nP1.Z=46\nP1B.Type=0\n"));
     EXPECT_THAT(first, HasSubstr("StateSelectType=5\nOpenROMKey=0,2,79\n"));
-    for (const char* unwritten : {"Priority", "Force 555", "Red Max", "TempFile", "RecordedFrom"})
+    for (const char* unwritten :
+         {"Priority", "Force 555", "Red Max", "TempFile", "RecordedFrom", "TakeEnd"})
         EXPECT_THAT(first, testing::Not(HasSubstr(unwritten)));
 
     start();
@@ -215,6 +216,7 @@ TEST_F(Config, AFinishedSpliceEmptiesItsKeys) {
     EXPECT_EQ(file.get("Splice", "SpliceFrame"), "0");
     EXPECT_EQ(file.get("Splice", "TempFile"), "");
     EXPECT_EQ(file.get("Splice", "RecordedFrom"), std::nullopt);
+    EXPECT_EQ(file.get("Splice", "TakeEnd"), std::nullopt);
     EXPECT_EQ(written().get("Splice", "TempFile"), std::nullopt);
 }
 

@@ -337,26 +337,22 @@ Settings input_settings() {
     return settings;
 }
 
+// A frame of the waiting session's movie, or -1 for `none`; written only while a session waits.
+Setting splice_frame_key(std::string key, u32& frame, u32 none) {
+    Setting setting = setting_converted(
+        std::move(key), -1,
+        [&frame, none](int value) { frame = value < 0 ? none : static_cast<u32>(value); },
+        [&frame] { return frame > std::numeric_limits<int>::max() ? -1 : static_cast<int>(frame); },
+        setting_range(-1, std::numeric_limits<int>::max()));
+    const auto write = setting.write;
+    setting.write = [write] { return splice_frame != 0 ? write() : std::nullopt; };
+    return setting;
+}
+
 Settings splice_settings() {
     Setting kept_input = setting_text("TempFile", splice_temp_file);
     kept_input.write = [] {
         return splice_frame != 0 ? std::optional(splice_temp_file) : std::nullopt;
-    };
-    // Kesh's own, beside the three that every version reads; -1 for none.
-    Setting recorded_from = setting_converted(
-        "RecordedFrom", -1,
-        [](int frame) {
-            splice_recorded_from = frame < 0 ? splice_nothing_recorded : static_cast<u32>(frame);
-        },
-        [] {
-            return splice_recorded_from > std::numeric_limits<int>::max()
-                       ? -1
-                       : static_cast<int>(splice_recorded_from);
-        },
-        setting_range(-1, std::numeric_limits<int>::max()));
-    const auto write_recorded_from = recorded_from.write;
-    recorded_from.write = [write_recorded_from] {
-        return splice_frame != 0 ? write_recorded_from() : std::nullopt;
     };
     return {
         setting_text("SpliceMovie", splice_movie),
@@ -364,7 +360,9 @@ Settings splice_settings() {
             "SpliceFrame", 0, [](int frame) { splice_frame = frame; },
             [] { return static_cast<int>(splice_frame); }),
         kept_input,
-        recorded_from,
+        // Kesh's own, beside the three that every version reads.
+        splice_frame_key("RecordedFrom", splice_recorded_from, splice_nothing_recorded),
+        splice_frame_key("TakeEnd", splice_take_end, splice_no_take_end),
     };
 }
 

@@ -98,6 +98,7 @@ void count_recorded(u32 frames, bool by_author) {
         // Not `set_length`: the author's recording goes on from where it began.
         open_movie.length = frames;
         open_movie.player_frames.fill(frames);
+        open_movie.take_end.reset();
     } else {
         const u32 length = open_movie.length;
         for (int player = 0; player < open_movie.players(); ++player) {
@@ -107,9 +108,11 @@ void count_recorded(u32 frames, bool by_author) {
                 track = player == 0 ? std::max(track, frames) : frames;
         }
         open_movie.length = std::max(open_movie.length, open_movie.longest_track());
-        // A take inside a longer track leaves the movie's end as it was.
-        if (open_movie.length == length)
-            return;
+        // A take inside a longer movie leaves the movie's end as it was.
+        if (open_movie.length == length && frames < length)
+            open_movie.take_end = frames;
+        else
+            open_movie.take_end.reset();
     }
     open_movie.recorded_from = std::min(open_movie.recorded_from, by_author ? frames - 1 : frames);
 }
@@ -171,7 +174,14 @@ Status movie_resume_recording() {
     ++open_movie.rerecord_count;
     open_movie.status = MovieStatus::recording;
     open_movie.length = std::max(video_frame_count, open_movie.longest_track());
-    open_movie.recorded_from = open_movie.length;
+    // A take of every player cuts the movie at its first frame; one of some players goes on inside
+    // it.
+    if (open_movie.records_all()) {
+        open_movie.recorded_from = open_movie.length;
+        open_movie.take_end.reset();
+    } else {
+        open_movie.start_take(video_frame_count);
+    }
     splice_note_movie_end();
     announce_recording();
     return movie_write_header();

@@ -95,8 +95,7 @@ void movie_take_over(MovieFile file, const MovieRecord& record) {
     static_cast<MovieRecord&>(open_movie) = record;
     open_movie.file = std::move(file);
     open_movie.status = MovieStatus::playing;
-    open_movie.set_length(record.length);
-    open_movie.recorded_from = record.length;
+    open_movie.end_at(record.length);
     splice_recall_movie_end();
     for (std::size_t player = 0; player < open_movie.users_pad_types.size(); ++player)
         open_movie.users_pad_types[player] = io_pad(player).type;
@@ -143,7 +142,7 @@ void movie_close() {
     if (!open_movie.is_open())
         return;
     movie_refresh_length();
-    splice_note_movie_end();
+    splice_note_movie_end(true);
     const Status completed = complete_file();
     movie_release();
     media_report(completed);

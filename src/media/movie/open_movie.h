@@ -1,6 +1,8 @@
 // The open movie as the files of this layer share it.
 #pragma once
 
+#include <optional>
+
 #include "media/movie/movie.h"
 #include "media/movie/movie_file.h"
 
@@ -15,9 +17,14 @@ struct OpenMovie : MovieRecord {
     // Playback has run into recording, which counts as a rerecord at its first frame.
     bool resume_pending = false;
 
-    // From this frame on, the movie holds what its author has recorded since its end was last set
-    // otherwise: as it was opened, by a state load or by resumed recording.
+    // From this frame on, the movie as its author has played it holds what the author has recorded
+    // since its end was last set otherwise: as it was opened, by a state load or by resumed
+    // recording.
     u32 recorded_from = 0;
+
+    // A take that records some players inside a longer movie leaves the movie as long as it was.
+    // While it does, the movie as its author has played it ends where the take has come to.
+    std::optional<u32> take_end;
 
     // The pads' types before the movie set them: players 1, 2, 1B and 1C.
     std::array<u32, 4> users_pad_types{};
@@ -30,14 +37,32 @@ struct OpenMovie : MovieRecord {
     // A movie that the user has made read-only while it records goes on recording.
     bool may_write() const { return !read_only() || status == MovieStatus::recording; }
 
-    // Whether the author has recorded the movie's last frame.
-    bool ends_on_recorded_frame() const { return length > recorded_from; }
+    // The frame after the last one of the movie as its author has played it.
+    u32 played_end() const { return take_end.value_or(length); }
+
+    // Whether the author has recorded that last frame.
+    bool ends_on_recorded_frame() const { return played_end() > recorded_from; }
 
     void set_length(u32 frames) {
-        if (frames != length)
+        if (frames != length) {
             recorded_from = frames;
+            take_end.reset();
+        }
         length = frames;
         player_frames.fill(frames);
+    }
+
+    // The movie ends at `frames`, and nothing of it is the author's recording.
+    void end_at(u32 frames) {
+        set_length(frames);
+        recorded_from = frames;
+        take_end.reset();
+    }
+
+    // The author's recording starts again at `frame`.
+    void start_take(u32 frame) {
+        recorded_from = frame;
+        take_end = frame < length ? std::optional(frame) : std::nullopt;
     }
 };
 

@@ -121,7 +121,7 @@ Result<MovieReaction> record_from(u32 frame, ByteView input, bool count_rerecord
 
     open_movie.status = MovieStatus::recording;
     open_movie.length = length;
-    open_movie.recorded_from = length;
+    open_movie.start_take(frame);
     for (int player = 0; player < open_movie.players(); ++player) {
         u32& track = open_movie.player_frames[player];
         track = open_movie.records(player) ? length : std::min(track, length);

@@ -42,7 +42,32 @@ void end_session() {
     splice_frame = 0;
     splice_temp_file.clear();
     splice_recorded_from = splice_nothing_recorded;
+    splice_take_end = splice_no_take_end;
     media_hooks.splice_changed();
+}
+
+// Where the author's input ends in the session's movie, as the settings hold it.
+struct MovieEnd {
+    u32 recorded_from = splice_nothing_recorded;
+    u32 take_end = splice_no_take_end;
+    bool operator==(const MovieEnd&) const = default;
+};
+
+MovieEnd stored_movie_end() {
+    return {splice_recorded_from, splice_take_end};
+}
+
+void store(const MovieEnd& end) {
+    splice_recorded_from = end.recorded_from;
+    splice_take_end = end.take_end;
+}
+
+MovieEnd open_movie_end(bool closing) {
+    // A take inside the movie moves its end with every frame, which isn't written each time. Until
+    // the movie closes it is taken as it stands, whole: that is what its file holds after a kill.
+    if (open_movie.take_end && !closing)
+        return {open_movie.length, splice_no_take_end};
+    return {open_movie.recorded_from, open_movie.take_end.value_or(splice_no_take_end)};
 }
 
 Result<MovieFile> open_checked(const Path& path) {
@@ -84,19 +109,24 @@ bool splice_pending_in_open_movie() {
     return splice_frame != 0 && is_open_movie(program_path(splice_movie));
 }
 
-void splice_note_movie_end() {
+void splice_note_movie_end(bool closing) {
     // The settings are written only as the author's recording begins elsewhere, as after a state
-    // load at another frame, not on each frame recorded.
-    if (splice_frame == 0 || splice_recorded_from == open_movie.recorded_from ||
-        !splice_pending_in_open_movie())
+    // load at another frame, and as the movie closes, not on each frame recorded.
+    if (splice_frame == 0 || !splice_pending_in_open_movie())
         return;
-    splice_recorded_from = open_movie.recorded_from;
+    const MovieEnd end = open_movie_end(closing);
+    if (end == stored_movie_end())
+        return;
+    store(end);
     media_hooks.splice_changed();
 }
 
 void splice_recall_movie_end() {
-    if (splice_pending_in_open_movie())
-        open_movie.recorded_from = std::min(splice_recorded_from, open_movie.length);
+    if (!splice_pending_in_open_movie())
+        return;
+    if (splice_take_end < open_movie.length)
+        open_movie.take_end = splice_take_end;
+    open_movie.recorded_from = std::min(splice_recorded_from, open_movie.played_end());
 }
 
 Status splice_begin(u32 frame) {
@@ -129,7 +159,7 @@ Status splice_begin(u32 frame) {
     splice_movie = file.path();
     splice_frame = frame;
     splice_temp_file = kept;
-    splice_recorded_from = open_movie.recorded_from;
+    store(open_movie_end(false));
     media_hooks.splice_changed();
     media_hooks.show_message(text_format("Rerecording to frame #%u", frame));
     return {};
@@ -153,9 +183,10 @@ Status splice_finish() {
     // splice's frame, that frame stands for the kept input's first, which is left out: the rest
     // then lies on its own frames. Writing the whole input over the last frame instead, as at the
     // length that leaves that frame out, would make the file replay another frame than the one
-    // that the session played on from.
+    // that the session played on from. A take of some players inside a longer movie leaves the
+    // movie's old frames after its own: the kept input goes over them as well.
     MovieFile& file = *open_movie.file;
-    const u32 at = open_movie.length;
+    const u32 at = open_movie.played_end();
     const ByteView kept_input = ByteView(*input).subspan(
         open_movie.ends_on_recorded_frame() ? std::min(movie_frame_size, input->size()) : 0);
     const u32 length = at + static_cast<u32>(kept_input.size() / movie_frame_size);
@@ -169,7 +200,7 @@ Status splice_finish() {
     const bool was_recording = open_movie.status == MovieStatus::recording;
     open_movie.status = MovieStatus::playing;
     open_movie.resume_pending = false;
-    open_movie.set_length(length);
+    open_movie.end_at(length);
     end_session();
     if (completed) {
         media_hooks.show_message(was_recording

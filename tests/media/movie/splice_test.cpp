@@ -28,6 +28,7 @@ protected:
     Override<u32> frame{splice_frame, 0};
     Override<std::string> kept{splice_temp_file, ""};
     Override<u32> recorded_from{splice_recorded_from, splice_nothing_recorded};
+    Override<u32> take_end{splice_take_end, splice_no_take_end};
     Path backup = folder / "run.spl.kmv";
 };
 
@@ -79,6 +80,7 @@ protected:
     Override<u32> frame{splice_frame, 0};
     Override<std::string> kept{splice_temp_file, ""};
     Override<u32> recorded_from{splice_recorded_from, splice_nothing_recorded};
+    Override<u32> take_end{splice_take_end, splice_no_take_end};
 };
 
 // Wherever the author stops, the frames played stay as played, and the session plays on as the
@@ -173,6 +175,89 @@ TEST_F(Splice, CompletesAfterTheMovieIsOpenedAgainAsItWouldHaveBefore) {
 
         begin_again();
         press("rrr");
+    }
+}
+
+// A three-player movie in which only player 1 records. Its take inside the movie doesn't cut it,
+// yet the kept input goes after the author's last frame, as after a take of every player.
+class SpliceInsideALongerTake : public SpliceFromTheStart {
+protected:
+    // One frame for each letter of every player's directions.
+    static void press_all(std::array<std::string_view, 3> directions) {
+        for (std::size_t at = 0; at < directions[0].size(); ++at) {
+            for (const int player : {0, 1, 2}) {
+                const std::size_t button = std::string_view("udlr").find(directions[player][at]);
+                io_pad(player == 0 ? 0 : player + 1).held =
+                    button == std::string_view::npos ? 0 : 1 << button;
+            }
+            run_movie_frames(1);
+        }
+    }
+
+    // "uuddlr", "dduurl" and "lrlrud". Its input from frame 4 on is put aside, and player 1 alone
+    // records from the second frame.
+    void begin() {
+        require(movie_record({.path = "run.kmv", .three_players = true}));
+        press_all({"uuddlr", "dduurl", "lrlrud"});
+        movie_close();
+        require(movie_play({.path = "run.kmv", .read_only = false}));
+        press_all({".", ".", "."});
+        require(state_save_slot());
+        require(splice_begin(4));
+        movie_record_players = 1;
+        require(state_load_slot());
+    }
+
+    std::array<std::string, 3> tracks() const { return {track(0), track(1), track(2)}; }
+};
+
+TEST_F(SpliceInsideALongerTake, PutsTheKeptInputAfterTheAuthorsLastFrame) {
+    struct Case {
+        std::string_view recorded;
+        std::array<std::string_view, 3> spliced;
+    };
+    // Stopping before, at and after the splice's frame, with nothing recorded since the load, and
+    // past the movie's end, where the take makes the movie longer.
+    const Case cases[] = {
+        {"rr", {"urrlr", "ddurl", "lrlud"}},
+        {"rrr", {"urrrlr", "dduurl", "lrlrud"}},
+        {"rrrr", {"urrrrlr", "dduurrl", "lrlruud"}},
+        {"", {"udlr", "durl", "lrud"}},
+        {"rrrrrr", {"urrrrrrlr", "dduurl.rl", "lrlrud.ud"}},
+    };
+    for (const auto& [recorded, spliced] : cases) {
+        SCOPED_TRACE(recorded);
+        begin();
+        press(recorded);
+        require(splice_finish());
+        const std::array<std::string, 3> file = tracks();
+        EXPECT_THAT(file, ElementsAre(spliced[0], spliced[1], spliced[2]));
+        for (u32 at = video_frame_count; at < file[0].size(); ++at) {
+            run_movie_frames(1);
+            for (const int player : {0, 1, 2}) {
+                const char letter = file[player][at];
+                EXPECT_EQ(io_pad(player == 0 ? 0 : player + 1).held,
+                          letter == '.' ? 0 : 1 << std::string_view("udlr").find(letter));
+            }
+        }
+        movie_record_players = movie_all_players;
+    }
+}
+
+// Closed, the movie keeps where the take ended. Killed, it is taken whole, as its file stands.
+TEST_F(SpliceInsideALongerTake, CompletesAfterTheMovieIsOpenedAgain) {
+    for (const bool killed : {false, true}) {
+        SCOPED_TRACE(killed ? "killed" : "closed");
+        begin();
+        press("rrr");
+        if (killed)
+            movie_release();
+        else
+            movie_close();
+        require(movie_play({.path = "run.kmv", .read_only = false}));
+        require(splice_finish());
+        EXPECT_EQ(track(), killed ? "urrrlrdlr" : "urrrlr");
+        movie_record_players = movie_all_players;
     }
 }
 
