@@ -36,12 +36,13 @@ Status start_script(const std::string& file) {
     // Nobody may be there to read its window, so its errors go to standard error as well.
     const Status opened = gui_open_script_window(file, {}, ScriptOpener::command_line);
     if (!opened) {
-        cmdline_write_error(text_format("failed to start script \"%s\" because: %s", file.c_str(),
+        cmdline_write_error(text_format("failed to start script \"%s\" because: %s",
+                                        text_printable(file).c_str(),
                                         opened.error().message.c_str()));
     } else if (const std::string found = gui_find_script_relative_file(file);
                !file_exists(found.substr(0, archive_outer_size(found)))) {
         // Its window only offers to create it, and there may be nobody to see that.
-        return Error{text_format("There is no file \"%s\".", found.c_str())};
+        return Error{text_format("There is no file \"%s\".", text_printable(found).c_str())};
     }
     return {};
 }
@@ -67,7 +68,9 @@ void check(std::string_view argument, const Status& status) {
     if (status)
         return;
     const std::string& cause = status.error().message;
-    cmdline_report({std::string(argument) + ": " + (cause.empty() ? "Cancelled." : cause)});
+    // A name is the user's text, and the messages keep their own line breaks: it is shown escaped
+    // here, as every message shows the names that it quotes, so that no name can start a line.
+    cmdline_report({text_printable(argument) + ": " + (cause.empty() ? "Cancelled." : cause)});
     // For those who have started Kesh from a desktop.
     if (!cause.empty())
         osd_show_message(cause);

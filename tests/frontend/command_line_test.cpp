@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <functional>
 
 #include <QDialog>
@@ -80,14 +81,17 @@ TEST_F(CommandLine, MatchesWholeArgumentsAndNeedsValues) {
     EXPECT_FALSE(video_paused);
 }
 
+// A line of its own for each, which no name can forge.
 TEST_F(CommandLine, ReportsEachFailureAndGoesOn) {
     open_demo();
     video_frame_skip = 2;
-    const std::string errors =
-        parse({"no.txt", "-cfg", "no.cfg", "-rom", "no.bin", "-play", "no.kmv", "-readwrite", "1",
-               "-loadstate", "no.qst", "-pause", "1"});
-    for (const char* name : {"no.txt", "no.cfg", "no.bin", "no.kmv", "-readwrite", "no.qst"})
+    const std::string errors = parse(
+        {"no\nkesh: x.txt", "-cfg", "no.cfg", "-rom", "no\nkesh: x.bin", "-play", "no.kmv",
+         "-readwrite", "1", "-loadstate", "no.qst", "-lua", "no\nkesh: x.lua", "-pause", "1"});
+    for (const char* name : {"no\\nkesh: x.txt", "no.cfg", "no\\nkesh: x.bin", "no.kmv",
+                             "-readwrite", "no.qst", "no\\nkesh: x.lua"})
         EXPECT_THAT(errors, HasSubstr(name));
+    EXPECT_EQ(std::ranges::count(errors, '\n'), 7) << errors;
     EXPECT_EQ(video_frame_skip, 2);
     EXPECT_TRUE(rom_loaded);
     EXPECT_TRUE(video_paused);
