@@ -17,6 +17,7 @@
 #include "frontend/main_window.h"
 #include "frontend/open_movie.h"
 #include "host/host.h"
+#include "machine/controllers.h"
 #include "machine/frame.h"
 #include "media/movie/movie.h"
 #include "media/movie/splice.h"
@@ -53,6 +54,22 @@ protected:
             ADD_FAILURE() << "no button " << button.toStdString();
             dialog.close();
         });
+    }
+
+    // Through the Record New Movie dialog, from reset.
+    void record_movie(const std::string& name, bool three_players) {
+        const QString path = QString::fromStdString((directory / name).native());
+        test::on_next_dialog([path, three_players](QWidget& dialog) {
+            for (QLineEdit* const field : dialog.findChildren<QLineEdit*>()) {
+                if (field->text().endsWith(".kmv"))
+                    field->setText(path);
+            }
+            for (QCheckBox* const box : dialog.findChildren<QCheckBox*>())
+                box->setChecked(three_players && box->text().startsWith("Record 3 players"));
+            dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        });
+        run(CommandId::record_movie);
+        ASSERT_EQ(movie_main.status, MovieStatus::recording);
     }
 
     static Bytes work_ram() {
@@ -211,6 +228,94 @@ TEST_F(MovieDialogs, RecordRerecordSpliceAndReplayToTheSameRam) {
             ASSERT_EQ(work_ram(), played[frame]) << "frame " << each.stop + frame;
         }
         run(CommandId::stop_movie);
+    }
+}
+
+// Recorded from reset, a movie plugs in the pads of its layout as its playback does, whatever the
+// user's own: a teamplayer for three players, none for two. The user's come back after it.
+TEST_F(MovieDialogs, RecordsWithThePadsThatItPlaysWith) {
+    for (const bool three_players : {true, false}) {
+        SCOPED_TRACE(three_players ? "three players" : "two players");
+        open_demo();
+        const u32 users_type = three_players ? 0 : pad_type_teamplayer;
+        io_pad(0).type = users_type;
+        record_movie("run.kmv", three_players);
+        EXPECT_EQ(io_pad(0).type & pad_type_teamplayer, three_players ? pad_type_teamplayer : 0);
+        std::vector<Bytes> played;
+        hold(Qt::Key_Right);
+        for (int frame = 0; frame < 20; ++frame) {
+            advance(1);
+            played.push_back(work_ram());
+        }
+        release(Qt::Key_Right);
+        run(CommandId::stop_movie);
+        EXPECT_EQ(io_pad(0).type, users_type);
+
+        answer_next(QString::fromStdString((directory / "run.kmv").native()), "Play Movie");
+        run(CommandId::play_movie);
+        for (std::size_t frame = 0; frame < played.size(); ++frame) {
+            advance(1);
+            ASSERT_EQ(work_ram(), played[frame]) << "frame " << frame;
+        }
+        run(CommandId::stop_movie);
+    }
+}
+
+// Player 1 alone records inside a longer three-player movie, which keeps its length: the splice
+// puts the kept input after the author's last frame all the same.
+TEST_F(MovieDialogs, ASpliceOfOnePlayerInsideAThreePlayerMovie) {
+    open_demo();
+    const std::string movie_path = (directory / "run.kmv").native();
+    record_movie("run.kmv", true);
+    ASSERT_TRUE(movie_main.three_players);
+    hold(Qt::Key_Right);
+    advance(20);
+    run(CommandId::quick_save);
+    advance(20);
+    release(Qt::Key_Right);
+
+    answer_next("31", "OK");
+    run(CommandId::splice_input);
+    ASSERT_EQ(splice_frame, 31U);
+    const Bytes original = test::contents(directory / "run.kmv");
+    run(CommandId::toggle_track_2);
+    run(CommandId::toggle_track_3);
+    run(CommandId::quick_load);
+    hold(Qt::Key_Up);
+    advance(10);
+    release(Qt::Key_Up);
+    hold(Qt::Key_Left);
+    advance(1);
+    release(Qt::Key_Left);
+    ASSERT_EQ(video_frame_count, 31U);
+    run(CommandId::splice_input);
+    EXPECT_EQ(splice_frame, 0U);
+
+    // Right on frames 0 to 19, up on 20 to 29, left on 30, and the movie's own right from 31 on.
+    Bytes expected(original.begin(), original.begin() + 64 + 3 * 20);
+    for (const auto& [player_1, count] : {std::pair<u8, int>{0xFE, 10}, {0xFB, 1}}) {
+        for (int frame = 0; frame < count; ++frame)
+            expected.insert(expected.end(), {player_1, 0xFF, 0xFF});
+    }
+    expected.insert(expected.end(), original.begin() + 64 + 3 * 31, original.end());
+    const Bytes spliced = test::contents(directory / "run.kmv");
+    ASSERT_EQ(spliced.size(), 64 + 3 * 40);
+    EXPECT_TRUE(std::equal(spliced.begin() + 64, spliced.end(), expected.begin() + 64));
+
+    // The session plays on as a replay of the file does.
+    std::vector<Bytes> played;
+    while (video_frame_count < movie_main.length) {
+        advance(1);
+        played.push_back(work_ram());
+    }
+    run(CommandId::stop_movie);
+    answer_next(QString::fromStdString(movie_path), "Play Movie");
+    run(CommandId::play_movie);
+    ASSERT_EQ(movie_main.status, MovieStatus::playing);
+    advance(31);
+    for (std::size_t frame = 0; frame < played.size(); ++frame) {
+        advance(1);
+        ASSERT_EQ(work_ram(), played[frame]) << "frame " << 31 + frame;
     }
 }
 

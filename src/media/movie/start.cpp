@@ -31,13 +31,18 @@ void set_type_bit(int player, u32 bit, bool on) {
     type = on ? type | bit : type & ~bit;
 }
 
-void plug_in_pads(const MovieHeader& header) {
-    set_type_bit(0, pad_type_teamplayer, header.three_players);
+// A teamplayer on port 1 with 3-button pads 1B and 1C for three players, none for two.
+void plug_in_layout(bool three_players) {
+    set_type_bit(0, pad_type_teamplayer, three_players);
     set_type_bit(1, pad_type_teamplayer, false);
-    if (header.three_players) {
+    if (three_players) {
         set_type_bit(player_1b, pad_type_six_button, false);
         set_type_bit(player_1c, pad_type_six_button, false);
     }
+}
+
+void plug_in_pads(const MovieHeader& header) {
+    plug_in_layout(header.three_players);
     for (int port = 0; port < 2; ++port) {
         if (const int buttons = header.controller_types[port]; buttons == 3 || buttons == 6)
             set_type_bit(port, pad_type_six_button, buttons == 6);
@@ -219,6 +224,11 @@ Status movie_record(const MovieRecordRequest& request) {
     else if (Status started = start_recording_from_reset(); !started)
         return started;
     movie_take_over(std::move(*file), movie);
+    // Played from reset, the movie plugs in the pads of its layout, so the author plays with them
+    // too: with the user's own, a game that reads the teamplayer would see another controller than
+    // the replay does. A recording from now keeps the user's pads, which its start state holds.
+    if (!from_now)
+        plug_in_layout(request.three_players);
     open_movie.status = MovieStatus::recording;
     if (Status written = movie_write_header(); !written) {
         movie_release();
