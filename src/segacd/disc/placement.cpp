@@ -135,8 +135,8 @@ Result<std::optional<Mp3Track>> open_mp3(const Path& path, u32 number, s32 short
     if (sectors > cd_latest_lba)
         return too_long(path);
     // What looks like a frame in a file of another kind would be a track of silence, with no word
-    // of why.
-    if (!mp3_decodes_to_samples(*file, *start))
+    // of why. Only what the drive will play counts.
+    if (!mp3_plays_audio(*file, *start))
         return unplayable();
     // A track that the shortening would leave without a sector would start with the next one, which
     // the drive then never finds: it keeps its whole length instead, and at least a sector.
