@@ -386,6 +386,7 @@ TEST_F(Disc, ALaterDataTrackIsMeasuredInItsOwnSectors) {
         } else {
             EXPECT_TRUE(warnings.empty());
         }
+        EXPECT_FALSE(cdimage_audio_missing) << "no audio is missing";
         EXPECT_EQ(start(2), data_sectors);
         EXPECT_EQ(start(3), data_sectors + c.sectors + 150);
         EXPECT_EQ(cdimage_msf_to_lba(cdd_toc.lead_out().start), start(3) + audio_sectors);

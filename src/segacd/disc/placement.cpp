@@ -148,10 +148,12 @@ ImageTrack silent_track() {
     return {TrackKind::silent, std::nullopt, {}, 0, 0};
 }
 
-void warn_missing_data(DiscWarnings& warnings, const Path& file, u32 number) {
-    warn(warnings, cue_warning,
+// Told of as a missing audio file is, but no audio is missing.
+void warn_missing_data(DiscLayout& disc, const Path& file, u32 number) {
+    warn(disc.warnings, cue_warning,
          text_format("Couldn't find data file \"%s\" for track %02u.",
                      text_printable(file.native()).c_str(), number));
+    ++disc.missing_data_files;
 }
 
 // The sheet's first BINARY file, which holds the first data track.
@@ -299,7 +301,7 @@ Status build_from_sheet(DiscLayout& disc, const CueSheet& cue, const Path& data_
                 // Its missing file is told of, as that of an audio track is. Where the data file
                 // is missing, an ISO image beside the sheet stands in for it.
                 if (track.file != data_file_index(cue) && !file_exists(file.path))
-                    warn_missing_data(warnings, file.path, track.number);
+                    warn_missing_data(disc, file.path, track.number);
                 record = silent_track();
             } else {
                 set_unplayable(i);
@@ -558,7 +560,9 @@ Result<DiscLayout> disc_place_tracks(const Path& path) {
     bool has_audio = false;
     for (const ImageTrack& track : disc.tracks)
         has_audio |= track.kind == TrackKind::mp3 || track.kind == TrackKind::binary_audio;
-    disc.audio_missing = disc.audio_missing || !has_audio || !warnings.empty();
+    // Every warning but that of a missing data file tells of audio that can't be played.
+    disc.audio_missing =
+        disc.audio_missing || !has_audio || warnings.size() > disc.missing_data_files;
     return disc;
 }
 

@@ -40,6 +40,7 @@ struct DiscLayout {
     CdToc toc;
     bool audio_missing = false;
     DiscWarnings warnings;
+    std::size_t missing_data_files = 0; // of later data tracks, each told of in the warnings
 };
 
 // The disc of a sheet, of an image with a sheet of its name beside it, or of an image alone. The
