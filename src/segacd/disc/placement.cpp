@@ -144,6 +144,26 @@ Result<std::optional<Mp3Track>> open_mp3(const Path& path, u32 number, s32 short
     return std::optional<Mp3Track>(Mp3Track{std::move(*file), length});
 }
 
+// Whether a track is audio, and if so whether it is an MP3 or WAV file's, which lasts as long as
+// its file, or the sheet's, of raw sectors or the silence of a file that can't be played.
+enum class Audio { none, of_sheet, of_file };
+
+Audio audio_of(const ImageTrack& track) {
+    switch (track.kind) {
+    case TrackKind::mp3:
+    case TrackKind::wave: return Audio::of_file;
+    case TrackKind::binary_audio:
+        // A BINARY file named as a WAV file is, as ever, fitted on the disc as one: recorded
+        // movies rely on the times of the tracks.
+        return path_extension(track.path.native()) == "wav" ? Audio::of_file : Audio::of_sheet;
+    case TrackKind::silent: return Audio::of_sheet;
+    case TrackKind::none:
+    case TrackKind::data:
+    case TrackKind::later_data: break;
+    }
+    return Audio::none;
+}
+
 ImageTrack silent_track() {
     return {TrackKind::silent, std::nullopt, {}, 0, 0};
 }
@@ -434,7 +454,7 @@ Status build_from_image(DiscLayout& disc, const DataFile& data, DiscWarnings& wa
         if (path_extension(found->native()) == "wav") {
             // Silence in its place, without a word: only a sheet's tracks are warned of.
             disc.audio_missing = true;
-            disc.tracks.push_back({TrackKind::silent, std::nullopt, *found, wave_track_length, 0});
+            disc.tracks.push_back({TrackKind::wave, std::nullopt, *found, wave_track_length, 0});
         } else {
             Result<std::optional<Mp3Track>> mp3 = open_mp3(*found, track, 0, warnings);
             if (!mp3)
@@ -449,7 +469,7 @@ Status build_from_image(DiscLayout& disc, const DataFile& data, DiscWarnings& wa
     }
     // The lead-out follows the last audio track, MP3 or the silence that stands for a WAV file.
     s32 offset = 0;
-    if (disc.tracks.back().kind != TrackKind::data)
+    if (audio_of(disc.tracks.back()) != Audio::none)
         offset = disc.starts.back() + disc.tracks.back().length - data.sectors;
     disc.starts.push_back(data.sectors + offset + cd_lead_in);
     return {};
@@ -461,11 +481,11 @@ void fit_on_disc(DiscLayout& disc, DiscWarnings& warnings) {
     std::vector<s32>& starts = disc.starts;
     if (starts.back() <= last_lba)
         return;
-    const auto first_audio = std::ranges::find_if(disc.tracks, [](const ImageTrack& track) {
-        return track.kind == TrackKind::mp3 || path_extension(track.path.native()) == "wav";
-    });
-    // From track 2 on: audio that starts right after the data is the usual case, and the data track
-    // is the one that keeps 118 seconds.
+    const auto first_audio = std::ranges::find_if(
+        disc.tracks, [](const ImageTrack& track) { return audio_of(track) == Audio::of_file; });
+    // From the first track of an MP3 or WAV file on, as far as the track before it can spare: audio
+    // that starts right after the data is the usual case, and the data track is the one that keeps
+    // 118 seconds.
     const std::size_t k = static_cast<std::size_t>(first_audio - disc.tracks.begin());
     if (k > 0 && k < disc.tracks.size()) {
         const s32 spare = starts[k] - starts[k - 1] - least_data_track;
@@ -557,10 +577,10 @@ Result<DiscLayout> disc_place_tracks(const Path& path) {
             text_printable(disc.path.native()).c_str())};
     fill_toc(disc);
 
-    bool has_audio = false;
-    for (const ImageTrack& track : disc.tracks)
-        has_audio |= track.kind == TrackKind::mp3 || track.kind == TrackKind::binary_audio;
-    // Every warning but that of a missing data file tells of audio that can't be played.
+    const bool has_audio = std::ranges::any_of(
+        disc.tracks, [](const ImageTrack& track) { return audio_of(track) != Audio::none; });
+    // Audio is missing where a WAV file beside an image is heard as silence (above), where no track
+    // is audio, and where anything but a missing data file was warned of.
     disc.audio_missing =
         disc.audio_missing || !has_audio || warnings.size() > disc.missing_data_files;
     return disc;

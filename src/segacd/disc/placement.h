@@ -12,8 +12,10 @@
 
 namespace kesh {
 
-// A data track after the first is only told of: its sectors are read as the first one's are.
-enum class TrackKind { none, data, later_data, binary_audio, mp3, silent };
+// A data track after the first is only told of: its sectors are read as the first one's are. A WAV
+// file beside a single image is silence of a fixed length, and an audio track of a sheet that can't
+// be played is silent.
+enum class TrackKind { none, data, later_data, binary_audio, mp3, wave, silent };
 
 struct ImageTrack {
     TrackKind kind = TrackKind::none;
