@@ -360,7 +360,9 @@ Status build_from_sheet(DiscLayout& disc, const CueSheet& cue, const Path& data_
                 break;
             }
             starts[i] = next;
-            // After the data, the first MP3 track follows it by 2 seconds.
+            // After a track of a BINARY file, the data track or any other, it starts where the
+            // sheet puts the next track of a BINARY file, or where none follows, 2 seconds after
+            // all the raw sectors and what the MP3 tracks before have added to them.
             if (file_type(p) == CueFileType::binary) {
                 std::optional<std::size_t> later;
                 for (std::size_t j = i + 1; j < count && !later; ++j) {
