@@ -116,10 +116,12 @@ protected:
     }
 
     // The start of a long MP3 file that costs nothing to make: frames of silence at 8 kbit/s,
-    // 22050 Hz mono, 26 bytes each of a header and zeros.
+    // 22050 Hz mono, 26 bytes each of a header and zeros. They fill more than the first sector of
+    // the file, which the drive then plays: it stops at the first sector in which the decoder
+    // finds no frame, and plays none of it.
     static Bytes quiet_mp3_frames() {
         Bytes frames;
-        for (int frame = 0; frame < 16; ++frame) {
+        for (int frame = 0; frame < 100; ++frame) {
             const std::array<u8, 4> header{0xFF, 0xF3, 0x10, 0xC4};
             frames.insert(frames.end(), header.begin(), header.end());
             frames.resize(frames.size() + 22);
@@ -384,6 +386,7 @@ TEST_F(Disc, ALaterDataTrackIsMeasuredInItsOwnSectors) {
         } else {
             EXPECT_TRUE(warnings.empty());
         }
+        EXPECT_FALSE(cdimage_audio_missing) << "no audio is missing";
         EXPECT_EQ(start(2), data_sectors);
         EXPECT_EQ(start(3), data_sectors + c.sectors + 150);
         EXPECT_EQ(cdimage_msf_to_lba(cdd_toc.lead_out().start), start(3) + audio_sectors);
@@ -447,6 +450,55 @@ TEST_F(Disc, MissingAndWaveTracksArePlayedAsSilenceWithAWarning) {
     EXPECT_EQ(cdd_toc.last, 6);
     expect_each_track_on_its_own();
     EXPECT_EQ(sector_at(start(3), false), Bytes(2352, 0));
+}
+
+TEST_F(Disc, AnMp3FileHoldsAudioWhenTheDrivePlaysAFramePastItsFrameOfInformation) {
+    write("game.iso", test::data_track(data_sectors));
+    const std::string sheet = "FILE game.iso BINARY\nTRACK 01 MODE1/2048\nINDEX 01 00:00:00\n"
+                              "FILE two.mp3 MP3\nTRACK 02 AUDIO\nINDEX 01 00:00:00\n";
+    write("game.cue", sheet);
+    // Cut within its first frame of audio, after the frame of information of 417 bytes.
+    Bytes cut = test::contents(
+        test::encode_mp3(at("tone.mp3"), test::sine_wave(1, 44100, 2, 441), 44100, 2));
+    cut.resize(500);
+    // Two damaged files, each with a frame of information among junk. From that frame on, the
+    // drive's decoder finds frames after it in the first; it finds none in the second, in which
+    // frames are found only by a decoder that begins past that frame.
+    struct Case {
+        const char* file;
+        bool plays;
+        s32 sectors; // from the track to the lead-out
+    };
+    const std::array<Case, 3> cases{{
+        {"damaged_plays.mp3", true, 17 + 150},
+        {"damaged_silent.mp3", false, 150},
+        {"", false, 150},
+    }};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        if (*c.file)
+            std::filesystem::copy_file(test::fixture_path("segacd_disc") / c.file, at("two.mp3"),
+                                       std::filesystem::copy_options::overwrite_existing);
+        else
+            write("two.mp3", cut);
+        const DiscWarnings warnings = open(at("game.cue"));
+        EXPECT_EQ(cdimage_audio_missing, !c.plays);
+        if (c.plays) {
+            EXPECT_TRUE(warnings.empty());
+        } else {
+            ASSERT_EQ(warnings.size(), 1u);
+            EXPECT_EQ(warnings[0].text, "Couldn't use audio file \"" + at("two.mp3").string() +
+                                            "\" for track 02 because it holds no MP3 audio "
+                                            "that can be played.");
+        }
+        EXPECT_EQ(cdimage_msf_to_lba(cdd_toc.lead_out().start) - start(2), c.sectors);
+        cdd_current_track = 2;
+        cdda_queue_current_track();
+        int heard = 0;
+        for (s32 sector = 0; sector < c.sectors; ++sector)
+            heard += sector_at(start(2) + sector, false) != Bytes(2352, 0);
+        EXPECT_EQ(heard > 0, c.plays) << heard;
+    }
 }
 
 TEST_F(Disc, Mp3TracksFollowTheDataAndEachOther) {

@@ -107,7 +107,7 @@ TEST(Mp3, OnlyFramesOfAudioMakeAFileOfAudio) {
         ASSERT_TRUE(file);
         const std::optional<Mp3Start> start = mp3_find_start(*file);
         ASSERT_TRUE(start);
-        EXPECT_EQ(mp3_decodes_to_samples(*file, *start), c.audio);
+        EXPECT_EQ(mp3_plays_audio(*file, *start), c.audio);
     }
 }
 

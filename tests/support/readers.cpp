@@ -187,20 +187,18 @@ bool read_mp3(const Path& path) {
         if (mp3_estimated_sectors(size, start->bit_rate) < 0)
             throw std::runtime_error("An MP3 track is given a negative length");
     }
-    // From the first frame, or from the start where there is none, as the drive's decoder reads.
-    Result<Mp3Decoder> created = Mp3Decoder::create();
-    Mp3Decoder& decoder = required(created);
-    const u64 first = start ? start->offset : 0;
-    std::array<u8, cd_raw_sector_size> piece{};
+    // As the drive plays it, from the first frame or from the start where there is none.
+    Result<Mp3Playback> created = Mp3Playback::create(file, start);
+    Mp3Playback& playback = required(created);
     Bytes samples;
-    for (u64 at = first; at < size && at - first < mp3_bytes_decoded; at += piece.size()) {
-        Result<std::size_t> count = file.read_at(at, piece);
-        if (!decoder.decode(ByteView(piece).first(required(count)), samples))
+    for (u64 piece = 0; piece * cd_raw_sector_size < mp3_bytes_decoded; ++piece) {
+        const Result<bool> more = playback.next(samples);
+        if (!more || !*more)
             break;
     }
     if (samples.size() % 4 != 0)
         throw std::runtime_error("An MP3 track decodes to part of a stereo sample");
-    return start && mp3_decodes_to_samples(file, *start);
+    return start && mp3_plays_audio(file, *start);
 }
 
 std::vector<NamedFile> mp3_tracks() {

@@ -189,35 +189,6 @@ std::optional<Mp3Start> mp3_find_start(const File& file) {
     return std::nullopt;
 }
 
-bool mp3_decodes_to_samples(const File& file, const Mp3Start& start) {
-    Result<Mp3Decoder> decoder = Mp3Decoder::create();
-    if (!decoder)
-        return false;
-    // The frame of information decodes to silence, and a file cut short within the frame after it
-    // holds nothing else: the frames are taken from the first one of audio.
-    u64 audio = start.offset;
-    std::array<u8, info_frame_start> first{};
-    if (const Result<std::size_t> count = file.read_at(start.offset, first);
-        count && *count == first.size()) {
-        if (const std::optional<u32> length = info_frame_length(first, start.bit_rate))
-            audio += *length;
-    }
-    // In the pieces that the drive's decoder takes, and as far as the first frame is looked for.
-    std::array<u8, cd_raw_sector_size> piece{};
-    Bytes samples;
-    for (u64 at = audio; at - audio < frame_search; at += piece.size()) {
-        const Result<std::size_t> count = file.read_at(at, piece);
-        if (!count || *count == 0)
-            break;
-        const Status decoded = decoder->decode(ByteView(piece).first(*count), samples);
-        if (!samples.empty())
-            return true;
-        if (!decoded || *count < piece.size())
-            break;
-    }
-    return false;
-}
-
 s32 mp3_estimated_sectors(u64 file_size, u32 bit_rate) {
     const float bytes_per_second = static_cast<float>(bit_rate) / 8.0f;
     const float sectors =
@@ -248,6 +219,7 @@ struct Mp3Decoder::State {
     RateConverter converter;
     u32 channels = 2;
     Bytes decoded; // since the last piece was converted
+    std::optional<u64> last_frame;
 
     ~State() { mpg123_delete(handle); }
 
@@ -264,18 +236,23 @@ struct Mp3Decoder::State {
         mpg123_frameinfo2 info{};
         if (mpg123_info2(handle, &info) != MPG123_OK)
             return damaged();
+        const auto offset = static_cast<u64>(std::max<off_t>(mpg123_framepos(handle), 0));
         if (bound_beyond_subbands(info)) {
             const int samples = mpg123_spf(handle);
             decoded.resize(decoded.size() +
                            static_cast<std::size_t>(std::max(samples, 0)) * channels * sizeof(s16));
+            if (samples > 0)
+                last_frame = offset;
             return {};
         }
         u8* audio = nullptr;
         std::size_t size = 0;
         if (mpg123_framebyframe_decode(handle, nullptr, &audio, &size) != MPG123_OK)
             return damaged();
-        if (audio)
+        if (audio && size > 0) {
             decoded.insert(decoded.end(), audio, audio + size);
+            last_frame = offset;
+        }
         return {};
     }
 
@@ -353,6 +330,67 @@ Status Mp3Decoder::decode(ByteView input, Bytes& out) {
         while (state.decoded.size() >= output_piece)
             state.convert(output_piece, out);
     }
+}
+
+std::optional<u64> Mp3Decoder::last_frame_offset() const {
+    return state_->last_frame;
+}
+
+Result<Mp3Playback> Mp3Playback::create(const File& file, const std::optional<Mp3Start>& start) {
+    Result<Mp3Decoder> decoder = Mp3Decoder::create();
+    if (!decoder)
+        return decoder.error();
+    // The frame of information is decoded and played as the silence that it holds, but a file
+    // that holds nothing after it, such as one cut short within the frame after, has no audio.
+    u64 audio_offset = 0;
+    if (start) {
+        std::array<u8, info_frame_start> first{};
+        const Result<std::size_t> count = file.read_at(start->offset, first);
+        if (count && *count == first.size()) {
+            if (const std::optional<u32> length = info_frame_length(first, start->bit_rate))
+                audio_offset = *length;
+        }
+    }
+    return Mp3Playback(file, std::move(*decoder), start ? start->offset : 0, audio_offset);
+}
+
+Mp3Playback::Mp3Playback(const File& file, Mp3Decoder decoder, u64 first_byte, u64 audio_offset)
+    : file_(&file), decoder_(std::move(decoder)), next_byte_(first_byte),
+      audio_offset_(audio_offset) {}
+
+Result<bool> Mp3Playback::next(Bytes& out) {
+    std::array<u8, cd_raw_sector_size> piece{};
+    const Result<std::size_t> count = file_->read_at(next_byte_, piece);
+    if (!count)
+        return count.error();
+    next_byte_ += piece.size();
+    const std::size_t before = out.size();
+    if (const Status decoded = decoder_.decode(ByteView(piece).first(*count), out); !decoded) {
+        out.resize(before);
+        return decoded.error();
+    }
+    // The decoder hands on all that it decoded once the piece runs out, so the frame is heard.
+    if (const std::optional<u64> frame = decoder_.last_frame_offset();
+        frame && *frame >= audio_offset_)
+        audio_heard_ = true;
+    return *count == piece.size();
+}
+
+bool mp3_plays_audio(const File& file, const Mp3Start& start) {
+    Result<Mp3Playback> playback = Mp3Playback::create(file, start);
+    if (!playback)
+        return false;
+    // A file of another kind can decode to nothing to its end: the frames of audio are looked for
+    // as far as a cover picture in a damaged tag reaches, within which the first frame can be.
+    Bytes samples;
+    for (u64 at = 0; !playback->audio_heard() && at < damaged_tag_search;
+         at += cd_raw_sector_size) {
+        samples.clear();
+        const Result<bool> more = playback->next(samples);
+        if (!more || !*more)
+            break;
+    }
+    return playback->audio_heard();
 }
 
 } // namespace kesh

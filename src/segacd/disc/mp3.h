@@ -20,10 +20,6 @@ struct Mp3Start {
 
 std::optional<Mp3Start> mp3_find_start(const File& file);
 
-// Whether the first frames from the start decode to samples, silent ones too. A file of another
-// kind can hold what looks like a frame, of which the decoder then makes nothing.
-bool mp3_decodes_to_samples(const File& file, const Mp3Start& start);
-
 // The length of a track of this size in sectors, worked out as a constant bit rate would have it.
 // Recorded movies rely on the single precision.
 s32 mp3_estimated_sectors(u64 file_size, u32 bit_rate);
@@ -41,10 +37,45 @@ public:
     // channels. The error is a sentence for the user.
     Status decode(ByteView input, Bytes& out);
 
+    // Where the last frame that gave samples, silent ones too, began in the input, in bytes from
+    // the first that was given; none before the first such frame.
+    std::optional<u64> last_frame_offset() const;
+
 private:
     struct State;
     explicit Mp3Decoder(std::unique_ptr<State> state);
     std::unique_ptr<State> state_;
 };
+
+// An MP3 track as the drive plays it: decoded from its first frame, or from the start of a file
+// without one, a sector of the file at a time up to the end of the file or to the first piece that
+// doesn't decode. Recorded sound and the sectors that games read rely on where each sample falls.
+class Mp3Playback {
+public:
+    // The file must outlive the object.
+    static Result<Mp3Playback> create(const File& file, const std::optional<Mp3Start>& start);
+
+    // Appends the samples of the next piece, and tells whether another follows it. The error, a
+    // sentence for the user, ends the track without the samples of that piece.
+    Result<bool> next(Bytes& out);
+
+    // Whether a frame past the frame of information that an encoder puts first has given samples
+    // so far, silent ones too: that frame is silence that the drive plays, but no audio of a file.
+    bool audio_heard() const { return audio_heard_; }
+
+private:
+    Mp3Playback(const File& file, Mp3Decoder decoder, u64 first_byte, u64 audio_offset);
+
+    const File* file_;
+    Mp3Decoder decoder_;
+    u64 next_byte_;    // of the file
+    u64 audio_offset_; // in the decoder's input: the end of the frame of information, or 0
+    bool audio_heard_ = false;
+};
+
+// Whether the drive, playing the track, hears a frame past the frame of information within the
+// first 16 MiB that it decodes: a file of another kind can hold what looks like a frame, of which
+// the decoder then makes nothing, and a file cut short can hold nothing but that frame.
+bool mp3_plays_audio(const File& file, const Mp3Start& start);
 
 } // namespace kesh

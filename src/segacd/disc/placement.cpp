@@ -135,8 +135,8 @@ Result<std::optional<Mp3Track>> open_mp3(const Path& path, u32 number, s32 short
     if (sectors > cd_latest_lba)
         return too_long(path);
     // What looks like a frame in a file of another kind would be a track of silence, with no word
-    // of why.
-    if (!mp3_decodes_to_samples(*file, *start))
+    // of why. Only what the drive will play counts.
+    if (!mp3_plays_audio(*file, *start))
         return unplayable();
     // A track that the shortening would leave without a sector would start with the next one, which
     // the drive then never finds: it keeps its whole length instead, and at least a sector.
@@ -144,14 +144,36 @@ Result<std::optional<Mp3Track>> open_mp3(const Path& path, u32 number, s32 short
     return std::optional<Mp3Track>(Mp3Track{std::move(*file), length});
 }
 
+// Whether a track is audio, and if so whether it is an MP3 or WAV file's, which lasts as long as
+// its file, or the sheet's, of raw sectors or the silence of a file that can't be played.
+enum class Audio { none, of_sheet, of_file };
+
+Audio audio_of(const ImageTrack& track) {
+    switch (track.kind) {
+    case TrackKind::mp3:
+    case TrackKind::wave: return Audio::of_file;
+    case TrackKind::binary_audio:
+        // A BINARY file named as a WAV file is, as ever, fitted on the disc as one: recorded
+        // movies rely on the times of the tracks.
+        return path_extension(track.path.native()) == "wav" ? Audio::of_file : Audio::of_sheet;
+    case TrackKind::silent: return Audio::of_sheet;
+    case TrackKind::none:
+    case TrackKind::data:
+    case TrackKind::later_data: break;
+    }
+    return Audio::none;
+}
+
 ImageTrack silent_track() {
     return {TrackKind::silent, std::nullopt, {}, 0, 0};
 }
 
-void warn_missing_data(DiscWarnings& warnings, const Path& file, u32 number) {
-    warn(warnings, cue_warning,
+// Told of as a missing audio file is, but no audio is missing.
+void warn_missing_data(DiscLayout& disc, const Path& file, u32 number) {
+    warn(disc.warnings, cue_warning,
          text_format("Couldn't find data file \"%s\" for track %02u.",
                      text_printable(file.native()).c_str(), number));
+    ++disc.missing_data_files;
 }
 
 // The sheet's first BINARY file, which holds the first data track.
@@ -299,7 +321,7 @@ Status build_from_sheet(DiscLayout& disc, const CueSheet& cue, const Path& data_
                 // Its missing file is told of, as that of an audio track is. Where the data file
                 // is missing, an ISO image beside the sheet stands in for it.
                 if (track.file != data_file_index(cue) && !file_exists(file.path))
-                    warn_missing_data(warnings, file.path, track.number);
+                    warn_missing_data(disc, file.path, track.number);
                 record = silent_track();
             } else {
                 set_unplayable(i);
@@ -338,7 +360,9 @@ Status build_from_sheet(DiscLayout& disc, const CueSheet& cue, const Path& data_
                 break;
             }
             starts[i] = next;
-            // After the data, the first MP3 track follows it by 2 seconds.
+            // After a track of a BINARY file, the data track or any other, it starts where the
+            // sheet puts the next track of a BINARY file, or where none follows, 2 seconds after
+            // all the raw sectors and what the MP3 tracks before have added to them.
             if (file_type(p) == CueFileType::binary) {
                 std::optional<std::size_t> later;
                 for (std::size_t j = i + 1; j < count && !later; ++j) {
@@ -432,7 +456,7 @@ Status build_from_image(DiscLayout& disc, const DataFile& data, DiscWarnings& wa
         if (path_extension(found->native()) == "wav") {
             // Silence in its place, without a word: only a sheet's tracks are warned of.
             disc.audio_missing = true;
-            disc.tracks.push_back({TrackKind::silent, std::nullopt, *found, wave_track_length, 0});
+            disc.tracks.push_back({TrackKind::wave, std::nullopt, *found, wave_track_length, 0});
         } else {
             Result<std::optional<Mp3Track>> mp3 = open_mp3(*found, track, 0, warnings);
             if (!mp3)
@@ -447,7 +471,7 @@ Status build_from_image(DiscLayout& disc, const DataFile& data, DiscWarnings& wa
     }
     // The lead-out follows the last audio track, MP3 or the silence that stands for a WAV file.
     s32 offset = 0;
-    if (disc.tracks.back().kind != TrackKind::data)
+    if (audio_of(disc.tracks.back()) != Audio::none)
         offset = disc.starts.back() + disc.tracks.back().length - data.sectors;
     disc.starts.push_back(data.sectors + offset + cd_lead_in);
     return {};
@@ -459,11 +483,11 @@ void fit_on_disc(DiscLayout& disc, DiscWarnings& warnings) {
     std::vector<s32>& starts = disc.starts;
     if (starts.back() <= last_lba)
         return;
-    const auto first_audio = std::ranges::find_if(disc.tracks, [](const ImageTrack& track) {
-        return track.kind == TrackKind::mp3 || path_extension(track.path.native()) == "wav";
-    });
-    // From track 2 on: audio that starts right after the data is the usual case, and the data track
-    // is the one that keeps 118 seconds.
+    const auto first_audio = std::ranges::find_if(
+        disc.tracks, [](const ImageTrack& track) { return audio_of(track) == Audio::of_file; });
+    // From the first track of an MP3 or WAV file on, as far as the track before it can spare: audio
+    // that starts right after the data is the usual case, and the data track is the one that keeps
+    // 118 seconds.
     const std::size_t k = static_cast<std::size_t>(first_audio - disc.tracks.begin());
     if (k > 0 && k < disc.tracks.size()) {
         const s32 spare = starts[k] - starts[k - 1] - least_data_track;
@@ -555,10 +579,12 @@ Result<DiscLayout> disc_place_tracks(const Path& path) {
             text_printable(disc.path.native()).c_str())};
     fill_toc(disc);
 
-    bool has_audio = false;
-    for (const ImageTrack& track : disc.tracks)
-        has_audio |= track.kind == TrackKind::mp3 || track.kind == TrackKind::binary_audio;
-    disc.audio_missing = disc.audio_missing || !has_audio || !warnings.empty();
+    const bool has_audio = std::ranges::any_of(
+        disc.tracks, [](const ImageTrack& track) { return audio_of(track) != Audio::none; });
+    // Audio is missing where a WAV file beside an image is heard as silence (above), where no track
+    // is audio, and where anything but a missing data file was warned of.
+    disc.audio_missing =
+        disc.audio_missing || !has_audio || warnings.size() > disc.missing_data_files;
     return disc;
 }
 

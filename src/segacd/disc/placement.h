@@ -12,8 +12,10 @@
 
 namespace kesh {
 
-// A data track after the first is only told of: its sectors are read as the first one's are.
-enum class TrackKind { none, data, later_data, binary_audio, mp3, silent };
+// A data track after the first is only told of: its sectors are read as the first one's are. A WAV
+// file beside a single image is silence of a fixed length, and an audio track of a sheet that can't
+// be played is silent.
+enum class TrackKind { none, data, later_data, binary_audio, mp3, wave, silent };
 
 struct ImageTrack {
     TrackKind kind = TrackKind::none;
@@ -40,6 +42,7 @@ struct DiscLayout {
     CdToc toc;
     bool audio_missing = false;
     DiscWarnings warnings;
+    std::size_t missing_data_files = 0; // of later data tracks, each told of in the warnings
 };
 
 // The disc of a sheet, of an image with a sheet of its name beside it, or of an image alone. The

@@ -9,7 +9,6 @@
 
 #include "base/text.h"
 #include "segacd/disc/mp3.h"
-#include "segacd/disc/toc.h"
 
 namespace kesh {
 
@@ -17,9 +16,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The worker reads the MP3 file in blocks of a sector, and rests after so many unless someone
+// The worker decodes the MP3 file a sector of it at a time, and rests after so many unless someone
 // waits.
-constexpr std::size_t block_size = cd_raw_sector_size;
 constexpr int blocks_between_rests = 16;
 constexpr auto rest = 10ms;
 constexpr auto long_wait = 125ms;
@@ -242,28 +240,21 @@ void TrackDecoder::decode(u32 track, std::unique_lock<std::mutex>& lock) {
         job.decoded = std::move(*output);
         lock.unlock();
     }
-    Result<Mp3Decoder> decoder = Mp3Decoder::create();
-    if (!decoder)
-        return fail(decoder.error().message);
     // From the first frame, past the tags, so that a tag is never taken for sound.
-    const std::optional<Mp3Start> start = mp3_find_start(*input);
-    const u64 first_byte = start ? start->offset : 0;
+    Result<Mp3Playback> playback = Mp3Playback::create(*input, mp3_find_start(*input));
+    if (!playback)
+        return fail(playback.error().message);
 
     // Only this thread writes the file, and only past what readers may read.
     File& output = *job.decoded;
-    std::array<u8, block_size> block{};
     Bytes samples;
     u64 produced = 0;
     u64 written = written_before;
     for (int blocks = 1;; ++blocks) {
-        const Result<std::size_t> count =
-            input->read_at(first_byte + static_cast<u64>(blocks - 1) * block_size, block);
-        if (!count)
-            return fail(count.error().message);
         samples.clear();
-        if (const Status decoded = decoder->decode(ByteView(block).first(*count), samples);
-            !decoded)
-            return fail(decoded.error().message);
+        const Result<bool> more = playback->next(samples);
+        if (!more)
+            return fail(more.error().message);
         if (produced + samples.size() > written) {
             const u64 skip = written > produced ? written - produced : 0;
             if (const Status stored = output.write_at(written, ByteView(samples).subspan(skip));
@@ -276,7 +267,7 @@ void TrackDecoder::decode(u32 track, std::unique_lock<std::mutex>& lock) {
         lock.lock();
         job.decoded_bytes = written;
         progress_.notify_all();
-        if (*count < block_size) {
+        if (!*more) {
             finish_locked(track);
             return;
         }
