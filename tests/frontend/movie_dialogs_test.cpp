@@ -34,6 +34,13 @@ protected:
     static void hold(Qt::Key key) { QTest::keyPress(main_window().centralWidget(), key); }
     static void release(Qt::Key key) { QTest::keyRelease(main_window().centralWidget(), key); }
 
+    // Holds the key for so many frames.
+    void press(Qt::Key key, int frames) {
+        hold(key);
+        advance(frames);
+        release(key);
+    }
+
     // Types over the text of the dialog's first field that holds some, unless the text is empty,
     // and presses its button of that name.
     static void answer_next(const QString& text, const QString& button) {
@@ -54,6 +61,14 @@ protected:
             ADD_FAILURE() << "no button " << button.toStdString();
             dialog.close();
         });
+    }
+
+    // Puts the input from frame 31 aside, and returns the movie as it was.
+    Bytes splice_from_31() {
+        answer_next("31", "OK");
+        run(CommandId::splice_input);
+        EXPECT_EQ(splice_frame, 31U);
+        return test::contents(directory / "run.kmv");
     }
 
     // Through the Record New Movie dialog, from reset.
@@ -142,24 +157,15 @@ TEST_F(MovieDialogs, RecordRerecordSpliceAndReplayToTheSameRam) {
         release(Qt::Key_Right);
         run(CommandId::quick_load);
         EXPECT_EQ(movie_main.rerecord_count, 1U);
-        hold(Qt::Key_Down);
-        advance(20);
-        release(Qt::Key_Down);
+        press(Qt::Key_Down, 20);
 
-        answer_next("31", "OK");
-        run(CommandId::splice_input);
-        ASSERT_EQ(splice_frame, 31U);
-        const Bytes original = test::contents(directory / "run.kmv");
+        const Bytes original = splice_from_31();
         ASSERT_EQ(original.size(), 64 + right.size() + down.size());
         run(CommandId::quick_load);
         EXPECT_EQ(video_frame_count, 20U);
         const u32 last = each.stop - 1;
-        hold(Qt::Key_Up);
-        advance(static_cast<int>(last - 20));
-        release(Qt::Key_Up);
-        hold(Qt::Key_Left);
-        advance(1);
-        release(Qt::Key_Left);
+        press(Qt::Key_Up, static_cast<int>(last - 20));
+        press(Qt::Key_Left, 1);
         ASSERT_EQ(video_frame_count, each.stop);
 
         if (each.interval != Interval::none) {
@@ -274,19 +280,12 @@ TEST_F(MovieDialogs, ASpliceOfOnePlayerInsideAThreePlayerMovie) {
     advance(20);
     release(Qt::Key_Right);
 
-    answer_next("31", "OK");
-    run(CommandId::splice_input);
-    ASSERT_EQ(splice_frame, 31U);
-    const Bytes original = test::contents(directory / "run.kmv");
+    const Bytes original = splice_from_31();
     run(CommandId::toggle_track_2);
     run(CommandId::toggle_track_3);
     run(CommandId::quick_load);
-    hold(Qt::Key_Up);
-    advance(10);
-    release(Qt::Key_Up);
-    hold(Qt::Key_Left);
-    advance(1);
-    release(Qt::Key_Left);
+    press(Qt::Key_Up, 10);
+    press(Qt::Key_Left, 1);
     ASSERT_EQ(video_frame_count, 31U);
     run(CommandId::splice_input);
     EXPECT_EQ(splice_frame, 0U);
