@@ -16,6 +16,20 @@ namespace {
 
 constexpr int instructions_between_hooks = 4096;
 
+// Lua names the script's file in its messages as it stands, and they are also written to standard
+// error, where a control character of the name would start a line of its own.
+std::string with_names_escaped(const ScriptContext& script, std::string text) {
+    for (const std::string& name : script.chunk_names) {
+        const std::string shown = text_printable(name);
+        if (name.empty() || shown == name)
+            continue;
+        for (std::size_t at = text.find(name); at != std::string::npos;
+             at = text.find(name, at + shown.size()))
+            text.replace(at, name.size(), shown);
+    }
+    return text;
+}
+
 // In the units of `hook_counter`.
 constexpr u32 count_until_busy = 6000;
 constexpr u32 count_between_pumps = 1500;
@@ -128,8 +142,9 @@ bool script_call(ScriptContext& script, const ScriptBody& body) {
         script.pending_error = error;
     } else if (error || script.stop_requested) {
         if (error) {
-            script_print_line(script, *error);
-            script_hooks.failed(script.id, *error);
+            const std::string told = with_names_escaped(script, *error);
+            script_print_line(script, told);
+            script_hooks.failed(script.id, told);
         }
         script_stop(script);
     } else {

@@ -1,9 +1,11 @@
 // The record of a script, and the one way into its Lua code.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "script/arguments.h"
@@ -62,6 +64,9 @@ struct ScriptRun {
     bool key_explicit = false;
     std::vector<std::string> persisted_names;
     ScriptDataList persisted_defaults;
+
+    // The file that its main chunk was loaded from, in each form that Lua's messages name it.
+    std::array<std::string, 3> chunk_names;
 
     // What is being turned into text, outermost first. A __tostring that asks for more text adds to
     // them, so that it can't go round in circles.

@@ -100,10 +100,12 @@ TEST_F(CommandLine, ReportsEachFailureAndGoesOn) {
 TEST_F(CommandLine, WritesAFilesBytesEscapedAndTheErrorsOfItsScript) {
     open_demo();
     directory.write("junk.kmv", "\x1B]0;x\x07\x1B[2J" + std::string(60, 'x'));
-    directory.write("bad.lua", "x = = 1\n");
+    // Its name is long enough for Lua to shorten it in its messages.
+    const std::string bad = std::string(60, 'b') + "\x1B[2J\nkesh: x.lua";
+    directory.write(bad, "x = = 1\n");
     directory.write("also_bad.lua", "x = = 1\n");
     testing::internal::CaptureStderr();
-    cmdline_parse({"-play", "junk.kmv", "-lua", "bad.lua"});
+    cmdline_parse({"-play", "junk.kmv", "-lua", bad});
     // The script starts once the commands that wait have been carried out; one that the user
     // opens tells its errors in its window alone.
     gui_process_messages();
@@ -113,7 +115,8 @@ TEST_F(CommandLine, WritesAFilesBytesEscapedAndTheErrorsOfItsScript) {
 
     EXPECT_THAT(errors, HasSubstr("starts with \"\\x1B]0;x\\x07\\x1B[2Jxxxxx\" instead of"));
     EXPECT_EQ(errors.find('\x1B'), std::string::npos);
-    EXPECT_THAT(errors, HasSubstr("bad.lua:1: unexpected symbol near '='\n"));
+    EXPECT_THAT(errors, HasSubstr("bbb\\x1B[2J\\nkesh: x.lua:1: unexpected symbol near '='\n"));
+    EXPECT_THAT(errors, Not(HasSubstr("\nkesh: x.lua")));
     EXPECT_THAT(errors, Not(HasSubstr("also_bad.lua")));
 }
 
