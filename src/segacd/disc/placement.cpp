@@ -24,8 +24,8 @@ constexpr s32 audio_track_delay = 4 * cd_frames_per_second;
 constexpr s32 mp3_track_shortening = 294;
 constexpr s32 wave_track_length = 1000;
 
-// The last time that a disc can reach, and the least that a data track keeps when audio tracks move
-// into its span to fit.
+// The last time that a disc can reach, and the least that a track keeps when the tracks after it
+// move into its span to fit.
 constexpr s32 last_lba = 449849;
 constexpr s32 least_data_track = 8850;
 
@@ -144,19 +144,21 @@ Result<std::optional<Mp3Track>> open_mp3(const Path& path, u32 number, s32 short
     return std::optional<Mp3Track>(Mp3Track{std::move(*file), length});
 }
 
-// Whether a track is audio, and if so whether it is an MP3 or WAV file's, which lasts as long as
-// its file, or the sheet's, of raw sectors or the silence of a file that can't be played.
-enum class Audio { none, of_sheet, of_file };
+// Whether a track is audio, and if so whether fitting a disc that runs past its last time may start
+// at it (fit_on_disc): a track of an MP3 file, of a WAV file beside an image or of a BINARY file
+// named as a WAV file may; raw sectors of another file and the silence of one that can't be played
+// may not.
+enum class Audio { none, other, fit_start };
 
 Audio audio_of(const ImageTrack& track) {
     switch (track.kind) {
     case TrackKind::mp3:
-    case TrackKind::wave: return Audio::of_file;
+    case TrackKind::wave: return Audio::fit_start;
     case TrackKind::binary_audio:
         // A BINARY file named as a WAV file is, as ever, fitted on the disc as one: recorded
         // movies rely on the times of the tracks.
-        return path_extension(track.path.native()) == "wav" ? Audio::of_file : Audio::of_sheet;
-    case TrackKind::silent: return Audio::of_sheet;
+        return path_extension(track.path.native()) == "wav" ? Audio::fit_start : Audio::other;
+    case TrackKind::silent: return Audio::other;
     case TrackKind::none:
     case TrackKind::data:
     case TrackKind::later_data: break;
@@ -295,17 +297,19 @@ Status build_from_sheet(DiscLayout& disc, const CueSheet& cue, const Path& data_
         const std::size_t p = placed_before(i);
         ImageTrack& previous = disc.tracks[p];
         // A track of raw sectors lies as far after the one before as the sheet says, and later by
-        // all that the MP3 tracks before it add.
-        const auto place_raw = [&](bool sizes_previous) {
+        // all that the MP3 tracks before it add. Where it `ends_data` right after the data track,
+        // the drive reads the data up to it.
+        const auto place_raw = [&](bool ends_data) {
             const s32 here = starts[i];
             const s32 before = starts[p];
+            const bool sizes_data = ends_data && previous.kind == TrackKind::data;
             if (previous.kind == TrackKind::mp3) {
                 offset += previous.length - (here - before);
             } else if (here > before) {
-                if (sizes_previous)
+                if (sizes_data)
                     previous.length = here - before;
             } else {
-                if (sizes_previous)
+                if (sizes_data)
                     previous.length = sheet_starts[i] - sheet_starts[p];
                 offset = sheet_starts[i] - sheet_starts[p] - here + before;
             }
@@ -407,8 +411,6 @@ Status build_from_sheet(DiscLayout& disc, const CueSheet& cue, const Path& data_
         for (std::size_t k = j; k < starts.size(); ++k)
             ++starts[k];
     }
-    if (disc.tracks[last].kind == TrackKind::binary_audio)
-        disc.tracks[last].length = starts.back() - starts[last];
     return {};
 }
 
@@ -477,18 +479,17 @@ Status build_from_image(DiscLayout& disc, const DataFile& data, DiscWarnings& wa
     return {};
 }
 
-// Audio that would run past the end of a disc moves into the data track's span, as far as that can
-// spare.
+// Moves the tracks of a disc that would run past its last time earlier, from the first fit_start
+// track on, into the span of the track before, as far as that can spare.
 void fit_on_disc(DiscLayout& disc, DiscWarnings& warnings) {
     std::vector<s32>& starts = disc.starts;
     if (starts.back() <= last_lba)
         return;
-    const auto first_audio = std::ranges::find_if(
-        disc.tracks, [](const ImageTrack& track) { return audio_of(track) == Audio::of_file; });
-    // From the first track of an MP3 or WAV file on, as far as the track before it can spare: audio
-    // that starts right after the data is the usual case, and the data track is the one that keeps
-    // 118 seconds.
-    const std::size_t k = static_cast<std::size_t>(first_audio - disc.tracks.begin());
+    const auto fit_start = std::ranges::find_if(
+        disc.tracks, [](const ImageTrack& track) { return audio_of(track) == Audio::fit_start; });
+    // Audio that starts right after the data is the usual case, and the data track is then the one
+    // that keeps 118 seconds.
+    const std::size_t k = static_cast<std::size_t>(fit_start - disc.tracks.begin());
     if (k > 0 && k < disc.tracks.size()) {
         const s32 spare = starts[k] - starts[k - 1] - least_data_track;
         const s32 shift = std::min(starts.back() - last_lba, spare);
@@ -582,7 +583,8 @@ Result<DiscLayout> disc_place_tracks(const Path& path) {
     const bool has_audio = std::ranges::any_of(
         disc.tracks, [](const ImageTrack& track) { return audio_of(track) != Audio::none; });
     // Audio is missing where a WAV file beside an image is heard as silence (above), where no track
-    // is audio, and where anything but a missing data file was warned of.
+    // is audio, and where anything but a missing data file was warned of: a track that can't be
+    // played, or a disc that runs past its last time.
     disc.audio_missing =
         disc.audio_missing || !has_audio || warnings.size() > disc.missing_data_files;
     return disc;

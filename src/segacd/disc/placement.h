@@ -21,6 +21,8 @@ struct ImageTrack {
     TrackKind kind = TrackKind::none;
     std::optional<File> file;
     Path path;
+    // In sectors: how far the data track is read, and how long an MP3 track or a WAV file beside
+    // an image lasts. Other tracks have none.
     s32 length = 0;
     s64 first_sector = 0; // of BINARY audio: where its INDEX 01 lies in the files taken as one
 };
