@@ -108,25 +108,20 @@ void warn_wave(DiscWarnings& warnings, const Path& file, u32 number) {
                          text_printable(file.native()).c_str(), number));
 }
 
-// An MP3 track, or none with the reason it can't be one. The error refuses the disc.
-struct Mp3Track {
-    File file;
-    s32 length;
-};
-
-Result<std::optional<Mp3Track>> open_mp3(const Path& path, u32 number, s32 shortening,
-                                         DiscWarnings& warnings) {
+// The length of an MP3 track, or none with the reason it can't be one. The error refuses the disc.
+Result<std::optional<s32>> mp3_track_length(const Path& path, u32 number, s32 shortening,
+                                            DiscWarnings& warnings) {
     Result<File> file = File::open(path, File::Mode::read);
     if (!file) {
         warn_missing_audio(warnings, path, number);
-        return std::optional<Mp3Track>();
+        return std::optional<s32>();
     }
     const auto unplayable = [&] {
         warn(warnings, cue_warning,
              text_format("Couldn't use audio file \"%s\" for track %02u because it holds no MP3 "
                          "audio that can be played.",
                          text_printable(path.native()).c_str(), number));
-        return std::optional<Mp3Track>();
+        return std::optional<s32>();
     };
     const std::optional<Mp3Start> start = mp3_find_start(*file);
     if (!start)
@@ -141,7 +136,7 @@ Result<std::optional<Mp3Track>> open_mp3(const Path& path, u32 number, s32 short
     // A track that the shortening would leave without a sector would start with the next one, which
     // the drive then never finds: it keeps its whole length instead, and at least a sector.
     const s32 length = sectors > shortening ? sectors - shortening : std::max(sectors, 1);
-    return std::optional<Mp3Track>(Mp3Track{std::move(*file), length});
+    return std::optional<s32>(length);
 }
 
 // Whether a track is audio, and if so whether fitting a disc that runs past its last time may start
@@ -167,7 +162,7 @@ Audio audio_of(const ImageTrack& track) {
 }
 
 ImageTrack silent_track() {
-    return {TrackKind::silent, std::nullopt, {}, 0, 0};
+    return {TrackKind::silent, {}, 0, 0};
 }
 
 // Told of as a missing audio file is, but no audio is missing.
@@ -274,7 +269,7 @@ Status build_from_sheet(DiscLayout& disc, const CueSheet& cue, const Path& data_
     std::vector<s32>& starts = disc.starts;
     starts = sheet_starts;
     disc.tracks.resize(count);
-    disc.tracks[0] = {TrackKind::data, std::nullopt, data_path, data.sectors, 0};
+    disc.tracks[0] = {TrackKind::data, data_path, data.sectors, 0};
     // Tracks whose MP3 or WAV file can't be played. The tracks that play are placed first as if
     // these weren't there, and then each of these is given a place of its own (below).
     std::vector<bool> unplayable(count, false);
@@ -340,8 +335,7 @@ Status build_from_sheet(DiscLayout& disc, const CueSheet& cue, const Path& data_
                 warn_untyped(warnings, file.path, track.number);
                 record = silent_track();
             } else if (file_exists(file.path)) {
-                record = {TrackKind::binary_audio, std::nullopt, file.path, 0,
-                          bases[track.file] + track.index1};
+                record = {TrackKind::binary_audio, file.path, 0, bases[track.file] + track.index1};
             } else {
                 warn_missing_audio(warnings, file.path, track.number);
                 record = silent_track();
@@ -354,12 +348,11 @@ Status build_from_sheet(DiscLayout& disc, const CueSheet& cue, const Path& data_
                 set_unplayable(i);
                 break;
             }
-            Result<std::optional<Mp3Track>> opened =
-                open_mp3(file.path, track.number, mp3_track_shortening, warnings);
-            if (!opened)
-                return opened.error();
-            std::optional<Mp3Track>& mp3 = *opened;
-            if (!mp3) {
+            const Result<std::optional<s32>> length =
+                mp3_track_length(file.path, track.number, mp3_track_shortening, warnings);
+            if (!length)
+                return length.error();
+            if (!*length) {
                 set_unplayable(i);
                 break;
             }
@@ -375,7 +368,7 @@ Status build_from_sheet(DiscLayout& disc, const CueSheet& cue, const Path& data_
                 }
                 starts[i] = later ? sheet_starts[*later] : binary_sectors + offset + cd_lead_in;
             }
-            record = {TrackKind::mp3, std::move(mp3->file), file.path, mp3->length, 0};
+            record = {TrackKind::mp3, file.path, **length, 0};
             next = starts[i] + record.length;
             break;
         }
@@ -436,7 +429,7 @@ std::optional<Path> find_beside(const std::map<std::string, Path>& folder, const
 }
 
 Status build_from_image(DiscLayout& disc, const DataFile& data, DiscWarnings& warnings) {
-    disc.tracks.push_back({TrackKind::data, std::nullopt, disc.path, data.sectors, 0});
+    disc.tracks.push_back({TrackKind::data, disc.path, data.sectors, 0});
     disc.starts.push_back(0);
 
     std::map<std::string, Path> folder;
@@ -458,15 +451,14 @@ Status build_from_image(DiscLayout& disc, const DataFile& data, DiscWarnings& wa
         if (path_extension(found->native()) == "wav") {
             // Silence in its place, without a word: only a sheet's tracks are warned of.
             disc.audio_missing = true;
-            disc.tracks.push_back({TrackKind::wave, std::nullopt, *found, wave_track_length, 0});
+            disc.tracks.push_back({TrackKind::wave, *found, wave_track_length, 0});
         } else {
-            Result<std::optional<Mp3Track>> mp3 = open_mp3(*found, track, 0, warnings);
-            if (!mp3)
-                return mp3.error();
-            if (!*mp3)
+            const Result<std::optional<s32>> length = mp3_track_length(*found, track, 0, warnings);
+            if (!length)
+                return length.error();
+            if (!*length)
                 continue;
-            disc.tracks.push_back(
-                {TrackKind::mp3, std::move((*mp3)->file), *found, (*mp3)->length, 0});
+            disc.tracks.push_back({TrackKind::mp3, *found, **length, 0});
         }
         disc.starts.push_back(next);
         next += disc.tracks.back().length;
