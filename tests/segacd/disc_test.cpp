@@ -463,16 +463,18 @@ TEST_F(Disc, AnMp3FileHoldsAudioWhenTheDrivePlaysAFramePastItsFrameOfInformation
     cut.resize(500);
     // Two damaged files, each with a frame of information among junk. From that frame on, the
     // drive's decoder finds frames after it in the first; it finds none in the second, in which
-    // frames are found only by a decoder that begins past that frame.
+    // frames are found only by a decoder that begins past that frame. The last file is cut as
+    // the one above, with a check word after each frame's header.
     struct Case {
         const char* file;
         bool plays;
         s32 sectors; // from the track to the lead-out
     };
-    const std::array<Case, 3> cases{{
+    const std::array<Case, 4> cases{{
         {"damaged_plays.mp3", true, 17 + 150},
         {"damaged_silent.mp3", false, 150},
         {"", false, 150},
+        {"cut_with_crc.mp3", false, 150},
     }};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

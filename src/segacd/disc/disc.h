@@ -15,7 +15,8 @@ enum class DiscSource : u32 { real_drive, cue_sheet, single_image };
 inline DiscSource cdimage_source = DiscSource::single_image;
 inline bool cdimage_disc_present = false;
 
-// The image has no audio tracks, or one that can't be played.
+// The image has no audio tracks, has one that can't be played, or runs past the last time of a
+// disc, where its audio tracks may not play as they should.
 inline bool cdimage_audio_missing = false;
 
 // Bytes 0x100 to 0x2FF of the first sector, which are laid out like a cartridge's header.

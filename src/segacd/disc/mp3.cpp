@@ -60,23 +60,23 @@ std::optional<u32> header_bit_rate(const u8* header) {
     return (version == mpeg1 ? mpeg1_rates : mpeg2_rates)[rate_index] * 1000u;
 }
 
-// As far as the tag of a frame of information can lie: a header, a check word, the most side
-// information, and the tag.
-constexpr std::size_t info_frame_start = 4 + 2 + 32 + 4;
+// As far as the tag of a frame of information can lie: a header, the most side information, and
+// the tag.
+constexpr std::size_t info_frame_start = 4 + 32 + 4;
 
 // The length of the frame that a header of header_bit_rate starts, in bytes, when it is the frame
 // of information that an encoder puts first: its tag, "Xing" or "Info" after the side information
 // or "VBRI" 32 bytes after the header, tells the length and other things of the file, and the frame
-// holds no audio.
+// holds no audio. Encoders place "Xing" and "Info" as if the frame had no check word, also where
+// it has one: 2 bytes short of the end of its side information.
 std::optional<u32> info_frame_length(std::span<const u8, info_frame_start> frame, u32 bit_rate) {
     const u32 version = frame[1] >> 3 & 3;
-    const bool check_word = !(frame[1] & 1);
     const bool mono = (frame[3] >> 6) == 3;
     const u32 side_information = version == mpeg1 ? (mono ? 17 : 32) : (mono ? 9 : 17);
     const auto tag_at = [&](std::size_t at, std::string_view tag) {
         return std::ranges::equal(frame.subspan(at, 4), text_as_bytes(tag));
     };
-    const std::size_t tag = 4 + (check_word ? 2 : 0) + side_information;
+    const std::size_t tag = 4 + side_information;
     if (!tag_at(tag, "Xing") && !tag_at(tag, "Info") && !tag_at(4 + 32, "VBRI"))
         return std::nullopt;
     const u32 halved = version == mpeg1 ? 0 : version == 2 ? 1 : 2;

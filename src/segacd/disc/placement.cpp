@@ -24,8 +24,8 @@ constexpr s32 audio_track_delay = 4 * cd_frames_per_second;
 constexpr s32 mp3_track_shortening = 294;
 constexpr s32 wave_track_length = 1000;
 
-// The last time that a disc can reach, and the least that a data track keeps when audio tracks move
-// into its span to fit.
+// The last time that a disc can reach, and the least that a track keeps when the tracks after it
+// move into its span to fit.
 constexpr s32 last_lba = 449849;
 constexpr s32 least_data_track = 8850;
 
@@ -108,25 +108,20 @@ void warn_wave(DiscWarnings& warnings, const Path& file, u32 number) {
                          text_printable(file.native()).c_str(), number));
 }
 
-// An MP3 track, or none with the reason it can't be one. The error refuses the disc.
-struct Mp3Track {
-    File file;
-    s32 length;
-};
-
-Result<std::optional<Mp3Track>> open_mp3(const Path& path, u32 number, s32 shortening,
-                                         DiscWarnings& warnings) {
+// The length of an MP3 track, or none with the reason it can't be one. The error refuses the disc.
+Result<std::optional<s32>> mp3_track_length(const Path& path, u32 number, s32 shortening,
+                                            DiscWarnings& warnings) {
     Result<File> file = File::open(path, File::Mode::read);
     if (!file) {
         warn_missing_audio(warnings, path, number);
-        return std::optional<Mp3Track>();
+        return std::optional<s32>();
     }
     const auto unplayable = [&] {
         warn(warnings, cue_warning,
              text_format("Couldn't use audio file \"%s\" for track %02u because it holds no MP3 "
                          "audio that can be played.",
                          text_printable(path.native()).c_str(), number));
-        return std::optional<Mp3Track>();
+        return std::optional<s32>();
     };
     const std::optional<Mp3Start> start = mp3_find_start(*file);
     if (!start)
@@ -141,22 +136,24 @@ Result<std::optional<Mp3Track>> open_mp3(const Path& path, u32 number, s32 short
     // A track that the shortening would leave without a sector would start with the next one, which
     // the drive then never finds: it keeps its whole length instead, and at least a sector.
     const s32 length = sectors > shortening ? sectors - shortening : std::max(sectors, 1);
-    return std::optional<Mp3Track>(Mp3Track{std::move(*file), length});
+    return std::optional<s32>(length);
 }
 
-// Whether a track is audio, and if so whether it is an MP3 or WAV file's, which lasts as long as
-// its file, or the sheet's, of raw sectors or the silence of a file that can't be played.
-enum class Audio { none, of_sheet, of_file };
+// Whether a track is audio, and if so whether fitting a disc that runs past its last time may start
+// at it (fit_on_disc): a track of an MP3 file, of a WAV file beside an image or of a BINARY file
+// named as a WAV file may; raw sectors of another file and the silence of one that can't be played
+// may not.
+enum class Audio { none, other, fit_start };
 
 Audio audio_of(const ImageTrack& track) {
     switch (track.kind) {
     case TrackKind::mp3:
-    case TrackKind::wave: return Audio::of_file;
+    case TrackKind::wave: return Audio::fit_start;
     case TrackKind::binary_audio:
         // A BINARY file named as a WAV file is, as ever, fitted on the disc as one: recorded
         // movies rely on the times of the tracks.
-        return path_extension(track.path.native()) == "wav" ? Audio::of_file : Audio::of_sheet;
-    case TrackKind::silent: return Audio::of_sheet;
+        return path_extension(track.path.native()) == "wav" ? Audio::fit_start : Audio::other;
+    case TrackKind::silent: return Audio::other;
     case TrackKind::none:
     case TrackKind::data:
     case TrackKind::later_data: break;
@@ -165,7 +162,7 @@ Audio audio_of(const ImageTrack& track) {
 }
 
 ImageTrack silent_track() {
-    return {TrackKind::silent, std::nullopt, {}, 0, 0};
+    return {TrackKind::silent, {}, 0, 0};
 }
 
 // Told of as a missing audio file is, but no audio is missing.
@@ -272,7 +269,7 @@ Status build_from_sheet(DiscLayout& disc, const CueSheet& cue, const Path& data_
     std::vector<s32>& starts = disc.starts;
     starts = sheet_starts;
     disc.tracks.resize(count);
-    disc.tracks[0] = {TrackKind::data, std::nullopt, data_path, data.sectors, 0};
+    disc.tracks[0] = {TrackKind::data, data_path, data.sectors, 0};
     // Tracks whose MP3 or WAV file can't be played. The tracks that play are placed first as if
     // these weren't there, and then each of these is given a place of its own (below).
     std::vector<bool> unplayable(count, false);
@@ -295,17 +292,19 @@ Status build_from_sheet(DiscLayout& disc, const CueSheet& cue, const Path& data_
         const std::size_t p = placed_before(i);
         ImageTrack& previous = disc.tracks[p];
         // A track of raw sectors lies as far after the one before as the sheet says, and later by
-        // all that the MP3 tracks before it add.
-        const auto place_raw = [&](bool sizes_previous) {
+        // all that the MP3 tracks before it add. Where it `ends_data` right after the data track,
+        // the drive reads the data up to it.
+        const auto place_raw = [&](bool ends_data) {
             const s32 here = starts[i];
             const s32 before = starts[p];
+            const bool sizes_data = ends_data && previous.kind == TrackKind::data;
             if (previous.kind == TrackKind::mp3) {
                 offset += previous.length - (here - before);
             } else if (here > before) {
-                if (sizes_previous)
+                if (sizes_data)
                     previous.length = here - before;
             } else {
-                if (sizes_previous)
+                if (sizes_data)
                     previous.length = sheet_starts[i] - sheet_starts[p];
                 offset = sheet_starts[i] - sheet_starts[p] - here + before;
             }
@@ -336,8 +335,7 @@ Status build_from_sheet(DiscLayout& disc, const CueSheet& cue, const Path& data_
                 warn_untyped(warnings, file.path, track.number);
                 record = silent_track();
             } else if (file_exists(file.path)) {
-                record = {TrackKind::binary_audio, std::nullopt, file.path, 0,
-                          bases[track.file] + track.index1};
+                record = {TrackKind::binary_audio, file.path, 0, bases[track.file] + track.index1};
             } else {
                 warn_missing_audio(warnings, file.path, track.number);
                 record = silent_track();
@@ -350,12 +348,11 @@ Status build_from_sheet(DiscLayout& disc, const CueSheet& cue, const Path& data_
                 set_unplayable(i);
                 break;
             }
-            Result<std::optional<Mp3Track>> opened =
-                open_mp3(file.path, track.number, mp3_track_shortening, warnings);
-            if (!opened)
-                return opened.error();
-            std::optional<Mp3Track>& mp3 = *opened;
-            if (!mp3) {
+            const Result<std::optional<s32>> length =
+                mp3_track_length(file.path, track.number, mp3_track_shortening, warnings);
+            if (!length)
+                return length.error();
+            if (!*length) {
                 set_unplayable(i);
                 break;
             }
@@ -371,7 +368,7 @@ Status build_from_sheet(DiscLayout& disc, const CueSheet& cue, const Path& data_
                 }
                 starts[i] = later ? sheet_starts[*later] : binary_sectors + offset + cd_lead_in;
             }
-            record = {TrackKind::mp3, std::move(mp3->file), file.path, mp3->length, 0};
+            record = {TrackKind::mp3, file.path, **length, 0};
             next = starts[i] + record.length;
             break;
         }
@@ -407,8 +404,6 @@ Status build_from_sheet(DiscLayout& disc, const CueSheet& cue, const Path& data_
         for (std::size_t k = j; k < starts.size(); ++k)
             ++starts[k];
     }
-    if (disc.tracks[last].kind == TrackKind::binary_audio)
-        disc.tracks[last].length = starts.back() - starts[last];
     return {};
 }
 
@@ -434,7 +429,7 @@ std::optional<Path> find_beside(const std::map<std::string, Path>& folder, const
 }
 
 Status build_from_image(DiscLayout& disc, const DataFile& data, DiscWarnings& warnings) {
-    disc.tracks.push_back({TrackKind::data, std::nullopt, disc.path, data.sectors, 0});
+    disc.tracks.push_back({TrackKind::data, disc.path, data.sectors, 0});
     disc.starts.push_back(0);
 
     std::map<std::string, Path> folder;
@@ -456,15 +451,14 @@ Status build_from_image(DiscLayout& disc, const DataFile& data, DiscWarnings& wa
         if (path_extension(found->native()) == "wav") {
             // Silence in its place, without a word: only a sheet's tracks are warned of.
             disc.audio_missing = true;
-            disc.tracks.push_back({TrackKind::wave, std::nullopt, *found, wave_track_length, 0});
+            disc.tracks.push_back({TrackKind::wave, *found, wave_track_length, 0});
         } else {
-            Result<std::optional<Mp3Track>> mp3 = open_mp3(*found, track, 0, warnings);
-            if (!mp3)
-                return mp3.error();
-            if (!*mp3)
+            const Result<std::optional<s32>> length = mp3_track_length(*found, track, 0, warnings);
+            if (!length)
+                return length.error();
+            if (!*length)
                 continue;
-            disc.tracks.push_back(
-                {TrackKind::mp3, std::move((*mp3)->file), *found, (*mp3)->length, 0});
+            disc.tracks.push_back({TrackKind::mp3, *found, **length, 0});
         }
         disc.starts.push_back(next);
         next += disc.tracks.back().length;
@@ -477,18 +471,17 @@ Status build_from_image(DiscLayout& disc, const DataFile& data, DiscWarnings& wa
     return {};
 }
 
-// Audio that would run past the end of a disc moves into the data track's span, as far as that can
-// spare.
+// Moves the tracks of a disc that would run past its last time earlier, from the first fit_start
+// track on, into the span of the track before, as far as that can spare.
 void fit_on_disc(DiscLayout& disc, DiscWarnings& warnings) {
     std::vector<s32>& starts = disc.starts;
     if (starts.back() <= last_lba)
         return;
-    const auto first_audio = std::ranges::find_if(
-        disc.tracks, [](const ImageTrack& track) { return audio_of(track) == Audio::of_file; });
-    // From the first track of an MP3 or WAV file on, as far as the track before it can spare: audio
-    // that starts right after the data is the usual case, and the data track is the one that keeps
-    // 118 seconds.
-    const std::size_t k = static_cast<std::size_t>(first_audio - disc.tracks.begin());
+    const auto fit_start = std::ranges::find_if(
+        disc.tracks, [](const ImageTrack& track) { return audio_of(track) == Audio::fit_start; });
+    // Audio that starts right after the data is the usual case, and the data track is then the one
+    // that keeps 118 seconds.
+    const std::size_t k = static_cast<std::size_t>(fit_start - disc.tracks.begin());
     if (k > 0 && k < disc.tracks.size()) {
         const s32 spare = starts[k] - starts[k - 1] - least_data_track;
         const s32 shift = std::min(starts.back() - last_lba, spare);
@@ -582,7 +575,8 @@ Result<DiscLayout> disc_place_tracks(const Path& path) {
     const bool has_audio = std::ranges::any_of(
         disc.tracks, [](const ImageTrack& track) { return audio_of(track) != Audio::none; });
     // Audio is missing where a WAV file beside an image is heard as silence (above), where no track
-    // is audio, and where anything but a missing data file was warned of.
+    // is audio, and where anything but a missing data file was warned of: a track that can't be
+    // played, or a disc that runs past its last time.
     disc.audio_missing =
         disc.audio_missing || !has_audio || warnings.size() > disc.missing_data_files;
     return disc;

@@ -1,6 +1,6 @@
 // Where the tracks of an image lie on its disc: those that a CUE sheet names, or the data image's
-// and those of the audio files beside it that are named after it. The image's files stay open for
-// the drive to read.
+// and those of the audio files beside it that are named after it. The image's files of sectors stay
+// open for the drive to read; the worker opens the MP3 files by name.
 #pragma once
 
 #include <optional>
@@ -19,8 +19,9 @@ enum class TrackKind { none, data, later_data, binary_audio, mp3, wave, silent }
 
 struct ImageTrack {
     TrackKind kind = TrackKind::none;
-    std::optional<File> file;
     Path path;
+    // In sectors: how far the data track is read, and how long an MP3 track or a WAV file beside
+    // an image lasts. Other tracks have none.
     s32 length = 0;
     s64 first_sector = 0; // of BINARY audio: where its INDEX 01 lies in the files taken as one
 };
