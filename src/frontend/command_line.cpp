@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <span>
 
 #include "base/text.h"
 #include "frontend/config/config.h"
@@ -18,6 +19,10 @@
 namespace kesh {
 
 namespace {
+
+// What sets apart the lines of a message after its first, so that only a message starts at the
+// margin: a name that reached one unescaped can't pass for another message.
+constexpr std::string_view continued_line = "  ";
 
 Status make_movie_writable(const std::string&) {
     if (!movie_main.is_open())
@@ -93,8 +98,13 @@ void cmdline_report(const Error& error) {
     cmdline_write_error("kesh: " + error.message);
 }
 
-void cmdline_write_error(std::string_view line) {
-    std::fprintf(stderr, "%s\n", text_printable(line, "\n\t").c_str());
+void cmdline_write_error(std::string_view message) {
+    const std::string printable = text_printable(message, "\n");
+    const std::vector<std::string_view> lines = text_split(printable, '\n');
+    std::string shown(lines.front());
+    for (const std::string_view line : std::span(lines).subspan(1))
+        shown.append("\n").append(line.empty() ? "" : continued_line).append(line);
+    std::fprintf(stderr, "%s\n", shown.c_str());
 }
 
 } // namespace kesh

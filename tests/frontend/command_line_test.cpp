@@ -141,7 +141,7 @@ TEST_F(CommandLine, TellsWhatIsWrongWithAWatchList) {
     directory.write("cut.wch", "0\n2\n00000\t00FF0004\tw\tu\t0\tx\n00001\t00FF");
     std::string errors;
     EXPECT_FALSE(shows_a_dialog([&errors] { errors = parse({"bad.wch", "-rom", "demo.bin"}); }));
-    EXPECT_THAT(errors, HasSubstr("kesh: bad.wch: Error opening file.\n\""));
+    EXPECT_THAT(errors, HasSubstr("kesh: bad.wch: Error opening file.\n  \""));
     EXPECT_THAT(errors, HasSubstr("bad.wch\" is no watch list. Its second line, \"more junk\", is "
                                   "no count of watches.\n"));
     EXPECT_TRUE(rom_loaded);
