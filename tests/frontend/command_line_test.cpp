@@ -11,6 +11,7 @@
 #include "frontend/command_line.h"
 #include "frontend/main_loop.h"
 #include "frontend/open_file.h"
+#include "frontend/script/script_windows.h"
 #include "machine/cartridge.h"
 #include "machine/frame.h"
 #include "media/game.h"
@@ -92,6 +93,9 @@ TEST_F(CommandLine, ReportsEachFailureAndGoesOn) {
     directory.write("junk\nkesh: forged.qst", std::string(100, 'x'));
     directory.write("zip\nkesh: forged.zip", "PK\x03\x04");
     directory.write("7z\tkesh: forged.7z", "7z\xBC\xAF\x27\x1C");
+    directory.write("bad\tand\nkesh: forged.lua", "x = = 1\n");
+    directory.write("dofile.lua",
+                    "dofile('" + directory.path().native() + "/bad\\tand\\nkesh: forged.lua')\n");
 
     struct Case {
         std::vector<std::string> arguments;
@@ -113,6 +117,7 @@ TEST_F(CommandLine, ReportsEachFailureAndGoesOn) {
          {"kesh: 7z\\tkesh: forged.7z: Cannot open the archive \"" + directory.path().native() +
           "/7z\\tkesh: forged.7z\": "}},
         {{"bare\nkesh: forged.kmv"}, {"bare\\nkesh: forged.kmv\" is less than 64 bytes"}, false},
+        {{"-lua", "dofile.lua"}, {"bad\\tand\\nkesh: forged.lua:1: unexpected symbol near '='"}},
     };
     const Path demo = directory.write("demo.bin", test::fixture("demo.bin"));
     for (const Case& test : cases) {
@@ -133,6 +138,8 @@ TEST_F(CommandLine, ReportsEachFailureAndGoesOn) {
             qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
         testing::internal::CaptureStderr();
         cmdline_parse(test.arguments);
+        // Scripts start once the commands that wait have been carried out.
+        gui_process_messages();
         const std::string errors = testing::internal::GetCapturedStderr();
         qInstallMessageHandler(qt_messages);
 
@@ -145,6 +152,7 @@ TEST_F(CommandLine, ReportsEachFailureAndGoesOn) {
         EXPECT_EQ(video_frame_skip, 2);
         EXPECT_TRUE(rom_loaded);
         EXPECT_EQ(video_paused, test.arguments.back() == "1");
+        gui_close_script_windows();
     }
 }
 
