@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <span>
 
+#include "base/file.h"
 #include "base/text.h"
 #include "frontend/config/config.h"
 #include "frontend/open_file.h"
@@ -44,10 +45,15 @@ Status start_script(const std::string& file) {
         cmdline_write_error(text_format("failed to start script \"%s\" because: %s",
                                         text_printable(file).c_str(),
                                         opened.error().message.c_str()));
-    } else if (const std::string found = gui_find_script_relative_file(file);
-               !file_exists(found.substr(0, archive_outer_size(found)))) {
-        // Its window only offers to create it, and there may be nobody to see that.
-        return Error{text_format("There is no file \"%s\".", text_printable(found).c_str())};
+    } else {
+        // Its window only offers to create a file that isn't there, and says nothing of one that
+        // can't be read. There may be nobody to see either.
+        const std::string found = gui_find_script_relative_file(file);
+        const Path outer = found.substr(0, archive_outer_size(found));
+        if (!file_exists(outer))
+            return Error{text_format("There is no file \"%s\".", text_printable(found).c_str())};
+        if (const Result<File> readable = File::open(outer, File::Mode::read); !readable)
+            return readable.error();
     }
     return {};
 }

@@ -96,6 +96,9 @@ TEST_F(CommandLine, ReportsEachFailureAndGoesOn) {
     directory.write("bad\tand\nkesh: forged.lua", "x = = 1\n");
     directory.write("dofile.lua",
                     "dofile('" + directory.path().native() + "/bad\\tand\\nkesh: forged.lua')\n");
+    std::filesystem::create_directory(directory / "folder\nkesh: forged.lua");
+    std::filesystem::permissions(directory.write("locked\nkesh: forged.lua", "\n"),
+                                 std::filesystem::perms::none);
 
     struct Case {
         std::vector<std::string> arguments;
@@ -118,6 +121,8 @@ TEST_F(CommandLine, ReportsEachFailureAndGoesOn) {
           "/7z\\tkesh: forged.7z\": "}},
         {{"bare\nkesh: forged.kmv"}, {"bare\\nkesh: forged.kmv\" is less than 64 bytes"}, false},
         {{"-lua", "dofile.lua"}, {"bad\\tand\\nkesh: forged.lua:1: unexpected symbol near '='"}},
+        {{"-lua", "folder\nkesh: forged.lua"}, {"folder\\nkesh: forged.lua\": Is a directory"}},
+        {{"-lua", "locked\nkesh: forged.lua"}, {"locked\\nkesh: forged.lua\": Permission denied"}},
     };
     const Path demo = directory.write("demo.bin", test::fixture("demo.bin"));
     for (const Case& test : cases) {
@@ -133,6 +138,8 @@ TEST_F(CommandLine, ReportsEachFailureAndGoesOn) {
         }
         video_frame_skip = 2;
         video_paused = false;
+        // So that the locked script can't be read, even by root.
+        const test::HeldToPermissions held;
         // Those of the offscreen file dialog are none of Kesh's.
         const QtMessageHandler qt_messages =
             qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
