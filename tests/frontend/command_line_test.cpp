@@ -96,6 +96,8 @@ TEST_F(CommandLine, ReportsEachFailureAndGoesOn) {
     directory.write("bad\tand\nkesh: forged.lua", "x = = 1\n");
     directory.write("dofile.lua",
                     "dofile('" + directory.path().native() + "/bad\\tand\\nkesh: forged.lua')\n");
+    // A name is bytes, whether or not they are UTF-8: this one runs, and tells so.
+    directory.write("d\xE9mo.lua", "error('it runs')\n");
     std::filesystem::create_directory(directory / "folder\nkesh: forged.lua");
     std::filesystem::permissions(directory.write("locked\nkesh: forged.lua", "\n"),
                                  std::filesystem::perms::none);
@@ -121,6 +123,7 @@ TEST_F(CommandLine, ReportsEachFailureAndGoesOn) {
           "/7z\\tkesh: forged.7z\": "}},
         {{"bare\nkesh: forged.kmv"}, {"bare\\nkesh: forged.kmv\" is less than 64 bytes"}, false},
         {{"-lua", "dofile.lua"}, {"bad\\tand\\nkesh: forged.lua:1: unexpected symbol near '='"}},
+        {{"-lua", "d\xE9mo.lua"}, {"d\\xE9mo.lua:1: it runs"}},
         {{"-lua", "folder\nkesh: forged.lua"}, {"folder\\nkesh: forged.lua\": Is a directory"}},
         {{"-lua", "locked\nkesh: forged.lua"}, {"locked\\nkesh: forged.lua\": Permission denied"}},
     };
