@@ -16,7 +16,8 @@ namespace {
 
 constexpr int instructions_between_hooks = 4096;
 
-// Where a control character of a name would start a line of its own.
+// A message of Lua's with the names of the files noted shown escaped, where a control character of
+// one would start a line of its own.
 std::string with_names_escaped(const ScriptContext& script, std::string text) {
     for (const std::string& name : script.file_names) {
         const std::string shown = text_printable(name);

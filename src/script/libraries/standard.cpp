@@ -193,10 +193,11 @@ void set_search_paths(lua_State* lua) {
 // which its argument text is found by.
 constexpr std::array<const char*, 2> file_loaders{"dofile", "loadfile"};
 
+// Its argument is checked here, where the error can name the function that the script called.
 template <std::size_t loader>
 int load_noting_the_file(lua_State* lua) {
-    if (lua_type(lua, 1) == LUA_TSTRING)
-        script_note_file(lua, lua_tostring(lua, 1));
+    if (const char* const file = luaL_optstring(lua, 1, nullptr))
+        script_note_file(lua, file);
     lua_pushvalue(lua, lua_upvalueindex(1));
     lua_insert(lua, 1);
     lua_call(lua, lua_gettop(lua) - 1, LUA_MULTRET);
