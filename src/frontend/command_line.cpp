@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <span>
 
+#include "base/file.h"
 #include "base/text.h"
 #include "frontend/config/config.h"
 #include "frontend/open_file.h"
@@ -18,6 +20,10 @@
 namespace kesh {
 
 namespace {
+
+// What sets apart the lines of a message after its first, so that only a message starts at the
+// margin: a name that reached one unescaped can't pass for another message.
+constexpr std::string_view continued_line = "  ";
 
 Status make_movie_writable(const std::string&) {
     if (!movie_main.is_open())
@@ -39,10 +45,15 @@ Status start_script(const std::string& file) {
         cmdline_write_error(text_format("failed to start script \"%s\" because: %s",
                                         text_printable(file).c_str(),
                                         opened.error().message.c_str()));
-    } else if (const std::string found = gui_find_script_relative_file(file);
-               !file_exists(found.substr(0, archive_outer_size(found)))) {
-        // Its window only offers to create it, and there may be nobody to see that.
-        return Error{text_format("There is no file \"%s\".", text_printable(found).c_str())};
+    } else {
+        // Its window only offers to create a file that isn't there, and says nothing of one that
+        // can't be read. There may be nobody to see either.
+        const std::string found = gui_find_script_relative_file(file);
+        const Path outer = found.substr(0, archive_outer_size(found));
+        if (!file_exists(outer))
+            return Error{text_format("There is no file \"%s\".", text_printable(found).c_str())};
+        if (const Result<File> readable = File::open(outer, File::Mode::read); !readable)
+            return readable.error();
     }
     return {};
 }
@@ -93,8 +104,13 @@ void cmdline_report(const Error& error) {
     cmdline_write_error("kesh: " + error.message);
 }
 
-void cmdline_write_error(std::string_view line) {
-    std::fprintf(stderr, "%s\n", text_printable(line, "\n\t").c_str());
+void cmdline_write_error(std::string_view message) {
+    const std::string printable = text_printable(message, "\n");
+    const std::vector<std::string_view> lines = text_split(printable, '\n');
+    std::string shown(lines.front());
+    for (const std::string_view line : std::span(lines).subspan(1))
+        shown.append("\n").append(line.empty() ? "" : continued_line).append(line);
+    std::fprintf(stderr, "%s\n", shown.c_str());
 }
 
 } // namespace kesh

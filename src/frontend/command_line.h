@@ -21,8 +21,9 @@ void cmdline_parse(const std::vector<std::string>& arguments);
 // Writes to standard error, for the times when nobody may be there to close a message box.
 void cmdline_report(const Error& error);
 
-// A line to standard error, as all of Kesh's are written: what could act on a terminal, such as a
-// file's bytes quoted in a message, is shown escaped, and the message's own line breaks stay.
-void cmdline_write_error(std::string_view line);
+// A message to standard error, as all of Kesh's are written: what could act on a terminal, such as
+// a file's bytes quoted in it, is shown escaped, tabs too, and the message's own line breaks stay,
+// with each line after the first indented.
+void cmdline_write_error(std::string_view message);
 
 } // namespace kesh

@@ -6,7 +6,6 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QFile>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScreen>
@@ -100,9 +99,7 @@ void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
 void MainWindow::dropEvent(QDropEvent* event) {
     for (const QUrl& url : event->mimeData()->urls()) {
         if (url.isLocalFile()) {
-            gui_post([name = QFile::encodeName(url.toLocalFile()).toStdString()] {
-                media_report(gui_open_file_by_type(name));
-            });
+            gui_post([name = qt_local_file(url)] { media_report(gui_open_file_by_type(name)); });
         }
     }
     event->setDropAction(Qt::CopyAction);

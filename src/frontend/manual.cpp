@@ -29,7 +29,8 @@ Status open_game_help() {
     QUrl place = QUrl::fromLocalFile(file_of(gui_game_help_path));
     place.setFragment(QString::number(rom_crc32()));
     if (!QDesktopServices::openUrl(place))
-        return Error{text_format("No program can show \"%s\".", gui_game_help_path.c_str())};
+        return Error{
+            text_format("No program can show \"%s\".", text_printable(gui_game_help_path).c_str())};
     return {};
 }
 
@@ -41,7 +42,7 @@ bool gui_manual_exists() {
 
 Status gui_open_manual(std::string_view page) {
     if (!QProcess::startDetached(file_of(gui_manual_path), {qt_text(page)}))
-        return Error{text_format("Cannot start \"%s\".", gui_manual_path.c_str())};
+        return Error{text_format("Cannot start \"%s\".", text_printable(gui_manual_path).c_str())};
     return {};
 }
 

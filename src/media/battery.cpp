@@ -36,7 +36,8 @@ void BatteryFile::save(ByteView memory) {
         name = path;
     }
     if (media_report(file_replace(path, memory)))
-        media_hooks.show_message(text_format("%s saved in %s", label_, name.c_str()));
+        media_hooks.show_message(
+            text_format("%s saved in %s", label_, text_printable(name).c_str()));
 }
 
 Status BatteryFile::load_from(const Path& path, std::string_view name, std::span<u8> memory) const {
@@ -44,7 +45,7 @@ Status BatteryFile::load_from(const Path& path, std::string_view name, std::span
     if (!contents)
         return contents.error();
     std::ranges::copy(*contents, memory.begin());
-    media_hooks.show_message(text_format("%s loaded from ", label_).append(name));
+    media_hooks.show_message(text_format("%s loaded from ", label_).append(text_printable(name)));
     return {};
 }
 

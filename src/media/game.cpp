@@ -63,9 +63,9 @@ Status start_machine(const ObtainedFile& file, std::optional<SystemMode> forced,
     const GameSystem* system = find_system(mode);
 
     rom_set_name_from_path(file.display_name);
-    Status started =
-        system ? system->start(file.path, type)
-               : Error{text_format("No machine can run \"%s\".", file.display_name.c_str())};
+    Status started = system ? system->start(file.path, type)
+                            : Error{text_format("No machine can run \"%s\".",
+                                                text_printable(file.display_name).c_str())};
     // A disc is read while it runs.
     tempfile_release_purpose("rom", started && mode == SystemMode::segacd ? file.path : Path());
     game_show_title();

@@ -80,7 +80,8 @@ void apply_game_patch(Bytes& image) {
     const Status applied = patch ? rom_apply_ips(image, *patch) : patch.error();
     if (!applied) {
         host().dialogs.tell(text_format("There is a problem with the patch \"%s\".\n%s",
-                                        path.c_str(), applied.error().message.c_str()),
+                                        text_printable(path.native()).c_str(),
+                                        applied.error().message.c_str()),
                             "Warning", MessageIcon::warning);
     }
 }

@@ -76,7 +76,8 @@ bool is_of_other_machine(ByteView data) {
 constexpr const char* other_machine = "The state is of another kind of machine, or is damaged.";
 
 Error load_failure(const Path& path, const Error& cause) {
-    return {text_format("Cannot load \"%s\": %s", path.c_str(), cause.message.c_str())};
+    return {text_format("Cannot load \"%s\": %s", text_printable(path.native()).c_str(),
+                        cause.message.c_str())};
 }
 
 Result<StateFile> read_state_file(const Path& path) {

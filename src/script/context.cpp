@@ -16,18 +16,39 @@ namespace {
 
 constexpr int instructions_between_hooks = 4096;
 
-// Lua names the script's file in its messages as it stands, and they are also written to standard
-// error, where a control character of the name would start a line of its own.
+// A message of Lua's with the names of the files noted shown escaped, where a control character of
+// one would start a line of its own.
 std::string with_names_escaped(const ScriptContext& script, std::string text) {
-    for (const std::string& name : script.chunk_names) {
+    for (const std::string& name : script.file_names) {
         const std::string shown = text_printable(name);
-        if (name.empty() || shown == name)
-            continue;
         for (std::size_t at = text.find(name); at != std::string::npos;
              at = text.find(name, at + shown.size()))
             text.replace(at, name.size(), shown);
     }
     return text;
+}
+
+// The names that Lua gives the chunk of a file in its messages, longest first: the file's own where
+// it can't be read, and shortened from the front where it is long, to one length as the chunk
+// compiles and to another as it runs. Each is taken from Lua itself.
+std::array<std::string, 3> chunk_names(lua_State* lua, const std::string& file) {
+    const std::string chunk = "@" + file;
+    std::array<std::string, 3> names{file, file, file};
+    if (luaL_loadbuffer(lua, "=", 1, chunk.c_str()) != 0) {
+        const char* const message = lua_tostring(lua, -1);
+        const std::string_view error = message ? message : "";
+        if (const std::size_t end = error.rfind(":1:"); end != std::string_view::npos)
+            names[1] = error.substr(0, end);
+    }
+    lua_pop(lua, 1);
+    if (luaL_loadbuffer(lua, "", 0, chunk.c_str()) == 0) {
+        lua_Debug info{};
+        lua_getinfo(lua, ">S", &info);
+        names[2] = info.short_src;
+    } else {
+        lua_pop(lua, 1);
+    }
+    return names;
 }
 
 // In the units of `hook_counter`.
@@ -165,6 +186,15 @@ void script_deliver_interruption(lua_State* lua) {
 
 void script_print_line(const ScriptContext& script, std::string_view text) {
     script_hooks.print(script.id, std::string(text) + "\r\n");
+}
+
+void script_note_file(lua_State* lua, const std::string& file) {
+    std::vector<std::string>& names = script_of(lua).file_names;
+    for (std::string& name : chunk_names(lua, file)) {
+        // A script may load the same file again and again.
+        if (!name.empty() && text_printable(name) != name && std::ranges::count(names, name) == 0)
+            names.push_back(std::move(name));
+    }
 }
 
 void script_warn(lua_State* lua, std::string_view text) {

@@ -65,8 +65,9 @@ struct ScriptRun {
     std::vector<std::string> persisted_names;
     ScriptDataList persisted_defaults;
 
-    // The file that its main chunk was loaded from, in each form that Lua's messages name it.
-    std::array<std::string, 3> chunk_names;
+    // The files that its chunks were loaded from, in each form that Lua's messages name them, where
+    // that is not as they are shown.
+    std::vector<std::string> file_names;
 
     // What is being turned into text, outermost first. A __tostring that asks for more text adds to
     // them, so that it can't go round in circles.
@@ -122,6 +123,10 @@ bool script_call(ScriptContext& script, const ScriptBody& body);
 void script_deliver_interruption(lua_State* lua);
 
 void script_print_line(const ScriptContext& script, std::string_view text);
+
+// Lua names a file in its messages as it stands, and they may go to standard error: a file that a
+// chunk is loaded from is noted first, so that they show its name escaped.
+void script_note_file(lua_State* lua, const std::string& file);
 
 // A line from a library function, which counts towards the busy state.
 void script_warn(lua_State* lua, std::string_view text);

@@ -27,34 +27,11 @@ void script_count_running() {
         script_contexts, [](const auto& entry) { return entry.second->lua != nullptr; });
 }
 
-// The names that Lua gives the chunk of a file in its messages, longest first: the file's own where
-// it can't be read, and shortened from the front where it is long, to one length as the chunk
-// compiles and to another as it runs. Each is taken from Lua itself.
-std::array<std::string, 3> chunk_names(lua_State* lua, const std::string& file) {
-    const std::string chunk = "@" + file;
-    std::array<std::string, 3> names{file, file, file};
-    if (luaL_loadbuffer(lua, "=", 1, chunk.c_str()) != 0) {
-        const char* const message = lua_tostring(lua, -1);
-        const std::string_view error = message ? message : "";
-        if (const std::size_t end = error.rfind(":1:"); end != std::string_view::npos)
-            names[1] = error.substr(0, end);
-    }
-    lua_pop(lua, 1);
-    if (luaL_loadbuffer(lua, "", 0, chunk.c_str()) == 0) {
-        lua_Debug info{};
-        lua_getinfo(lua, ">S", &info);
-        names[2] = info.short_src;
-    } else {
-        lua_pop(lua, 1);
-    }
-    return names;
-}
-
 void run_main_chunk(lua_State* lua) {
     ScriptContext& script = script_of(lua);
     const Result<ObtainedFile> file = archive_obtain_file("luarun", script.script_path, {});
     const std::string loaded_from = file ? file->path.native() : script.script_path;
-    script.chunk_names = chunk_names(lua, loaded_from);
+    script_note_file(lua, loaded_from);
     const bool loaded = luaL_loadfile(lua, loaded_from.c_str()) == 0;
     tempfile_release_purpose("luarun");
     if (!loaded)

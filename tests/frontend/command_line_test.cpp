@@ -2,13 +2,16 @@
 #include <functional>
 
 #include <QDialog>
+#include <QFileDialog>
 #include <QWidget>
 #include <gmock/gmock.h>
 
+#include "base/text.h"
 #include "frontend/application_test.h"
 #include "frontend/command_line.h"
 #include "frontend/main_loop.h"
 #include "frontend/open_file.h"
+#include "frontend/script/script_windows.h"
 #include "machine/cartridge.h"
 #include "machine/frame.h"
 #include "media/game.h"
@@ -81,20 +84,86 @@ TEST_F(CommandLine, MatchesWholeArgumentsAndNeedsValues) {
     EXPECT_FALSE(video_paused);
 }
 
-// A line of its own for each, which no name can forge.
+// A line of its own for each, which no name can forge, and the rest is still applied. Each name
+// here would start a line of its own, or hold a tab, if it were shown as it stands.
 TEST_F(CommandLine, ReportsEachFailureAndGoesOn) {
-    open_demo();
-    video_frame_skip = 2;
-    const std::string errors = parse(
-        {"no\nkesh: x.txt", "-cfg", "no.cfg", "-rom", "no\nkesh: x.bin", "-play", "no.kmv",
-         "-readwrite", "1", "-loadstate", "no.qst", "-lua", "no\nkesh: x.lua", "-pause", "1"});
-    for (const char* name : {"no\\nkesh: x.txt", "no.cfg", "no\\nkesh: x.bin", "no.kmv",
-                             "-readwrite", "no.qst", "no\\nkesh: x.lua"})
-        EXPECT_THAT(errors, HasSubstr(name));
-    EXPECT_EQ(std::ranges::count(errors, '\n'), 7) << errors;
-    EXPECT_EQ(video_frame_skip, 2);
-    EXPECT_TRUE(rom_loaded);
-    EXPECT_TRUE(video_paused);
+    directory.write("cut\nkesh: forged.kmv", "Kesh Movie");
+    directory.write("bare\nkesh: forged.kmv", "Kesh Movie");
+    directory.write("signed\tkesh: forged.kmv", std::string(64, 'x'));
+    directory.write("junk\nkesh: forged.qst", std::string(100, 'x'));
+    directory.write("zip\nkesh: forged.zip", "PK\x03\x04");
+    directory.write("7z\tkesh: forged.7z", "7z\xBC\xAF\x27\x1C");
+    directory.write("bad\tand\nkesh: forged.lua", "x = = 1\n");
+    directory.write("dofile.lua",
+                    "dofile('" + directory.path().native() + "/bad\\tand\\nkesh: forged.lua')\n");
+    // A name is bytes, whether or not they are UTF-8: this one runs, and tells so.
+    directory.write("d\xE9mo.lua", "error('it runs')\n");
+    std::filesystem::create_directory(directory / "folder\nkesh: forged.lua");
+    std::filesystem::permissions(directory.write("locked\nkesh: forged.lua", "\n"),
+                                 std::filesystem::perms::none);
+
+    struct Case {
+        std::vector<std::string> arguments;
+        std::vector<std::string> shown; // a piece of each line written
+        bool with_game = true;          // or the question for one is answered with the demo
+    };
+    const Case cases[] = {
+        {{"no\nkesh: forged.txt", "-cfg", "no.cfg", "-rom", "no\nkesh: forged.bin", "-play",
+          "no\tkesh: forged.kmv", "-readwrite", "1", "-loadstate", "no.qst", "-lua",
+          "no\nkesh: forged.lua", "-pause", "1"},
+         {"kesh: no\\nkesh: forged.txt: ", "kesh: -cfg: ", "no\\nkesh: forged.bin\"",
+          "no\\tkesh: forged.kmv\"", "kesh: -readwrite: ", "no.qst\"", "no\\nkesh: forged.lua\"."}},
+        {{"-play", "cut\nkesh: forged.kmv"}, {"cut\\nkesh: forged.kmv\" is less than 64 bytes"}},
+        {{"-play", "signed\tkesh: forged.kmv"}, {"signed\\tkesh: forged.kmv\" starts with"}},
+        {{"-loadstate", "junk\nkesh: forged.qst"}, {"junk\\nkesh: forged.qst\": This is not"}},
+        {{"-rom", "zip\nkesh: forged.zip"},
+         {"archive \"" + directory.path().native() + "/zip\\nkesh: forged.zip\": "}},
+        {{"7z\tkesh: forged.7z"},
+         {"kesh: 7z\\tkesh: forged.7z: Cannot open the archive \"" + directory.path().native() +
+          "/7z\\tkesh: forged.7z\": "}},
+        {{"bare\nkesh: forged.kmv"}, {"bare\\nkesh: forged.kmv\" is less than 64 bytes"}, false},
+        {{"-lua", "dofile.lua"}, {"bad\\tand\\nkesh: forged.lua:1: unexpected symbol near '='"}},
+        {{"-lua", "d\xE9mo.lua"}, {"d\\xE9mo.lua:1: it runs"}},
+        {{"-lua", "folder\nkesh: forged.lua"}, {"folder\\nkesh: forged.lua\": Is a directory"}},
+        {{"-lua", "locked\nkesh: forged.lua"}, {"locked\\nkesh: forged.lua\": Permission denied"}},
+    };
+    const Path demo = directory.write("demo.bin", test::fixture("demo.bin"));
+    for (const Case& test : cases) {
+        SCOPED_TRACE(testing::PrintToString(test.arguments));
+        if (test.with_game) {
+            open_demo();
+        } else {
+            rom_free();
+            test::on_next_dialog([&demo](QWidget& dialog) {
+                dynamic_cast<QFileDialog&>(dialog).selectFile(demo.c_str());
+                static_cast<QDialog&>(dialog).accept();
+            });
+        }
+        video_frame_skip = 2;
+        video_paused = false;
+        // So that the locked script can't be read, even by root.
+        const test::HeldToPermissions held;
+        // Those of the offscreen file dialog are none of Kesh's.
+        const QtMessageHandler qt_messages =
+            qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+        testing::internal::CaptureStderr();
+        cmdline_parse(test.arguments);
+        // Scripts start once the commands that wait have been carried out.
+        gui_process_messages();
+        const std::string errors = testing::internal::GetCapturedStderr();
+        qInstallMessageHandler(qt_messages);
+
+        const std::vector<std::string_view> lines = text_lines(errors);
+        EXPECT_EQ(lines.size(), test.shown.size()) << errors;
+        for (std::size_t line = 0; line < std::min(lines.size(), test.shown.size()); ++line)
+            EXPECT_THAT(lines[line], HasSubstr(test.shown[line])) << errors;
+        EXPECT_THAT(errors, Not(HasSubstr("\nkesh: forged"))) << errors;
+        EXPECT_EQ(errors.find('\t'), std::string::npos) << errors;
+        EXPECT_EQ(video_frame_skip, 2);
+        EXPECT_TRUE(rom_loaded);
+        EXPECT_EQ(video_paused, test.arguments.back() == "1");
+        gui_close_script_windows();
+    }
 }
 
 TEST_F(CommandLine, WritesAFilesBytesEscapedAndTheErrorsOfItsScript) {
@@ -141,7 +210,7 @@ TEST_F(CommandLine, TellsWhatIsWrongWithAWatchList) {
     directory.write("cut.wch", "0\n2\n00000\t00FF0004\tw\tu\t0\tx\n00001\t00FF");
     std::string errors;
     EXPECT_FALSE(shows_a_dialog([&errors] { errors = parse({"bad.wch", "-rom", "demo.bin"}); }));
-    EXPECT_THAT(errors, HasSubstr("kesh: bad.wch: Error opening file.\n\""));
+    EXPECT_THAT(errors, HasSubstr("kesh: bad.wch: Error opening file.\n  \""));
     EXPECT_THAT(errors, HasSubstr("bad.wch\" is no watch list. Its second line, \"more junk\", is "
                                   "no count of watches.\n"));
     EXPECT_TRUE(rom_loaded);

@@ -125,15 +125,22 @@ TEST_F(Window, LeavesFullScreenForADialogAndComesBack) {
     EXPECT_EQ(host().display.area(), windowed);
 }
 
+// Whatever the bytes of their names, which aren't UTF-8 here.
 TEST_F(Window, OpensDroppedFilesInTheirOrderOnceQtHasReturned) {
+    // A file that can't be opened would be told of in a box.
+    decline_questions();
     open_demo();
     advance(7);
-    ASSERT_TRUE(state_save(directory / "seven.dat"));
+    ASSERT_TRUE(state_save(directory / "s\xE9ven.dat"));
+    std::filesystem::rename(directory / "demo.bin", directory / "d\xE9mo.bin");
     rom_free();
 
+    const auto url = [this](std::string_view name) {
+        return QUrl::fromEncoded(
+            "file://" + QByteArray::fromStdString(directory / name).toPercentEncoding("/"));
+    };
     QMimeData files;
-    files.setUrls({QUrl::fromLocalFile((directory / "demo.bin").c_str()),
-                   QUrl::fromLocalFile((directory / "seven.dat").c_str())});
+    files.setUrls({url("d\xE9mo.bin"), url("s\xE9ven.dat")});
     QDragEnterEvent enter({5, 50}, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
     QDropEvent drop({5, 50}, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&main_window(), &enter);

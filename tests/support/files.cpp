@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include "base/text.h"
 
 namespace kesh::test {
@@ -75,6 +78,31 @@ FullDisk::FullDisk(u64 room) {
 
 FullDisk::~FullDisk() {
     setrlimit(RLIMIT_FSIZE, &before_);
+}
+
+namespace {
+
+__user_cap_header_struct this_thread() {
+    return {_LINUX_CAPABILITY_VERSION_3, 0};
+}
+
+} // namespace
+
+// Only the effective set changes, which may take back what the permitted set holds.
+HeldToPermissions::HeldToPermissions() {
+    __user_cap_header_struct header = this_thread();
+    if (syscall(SYS_capget, &header, before_.data()) != 0)
+        throw std::runtime_error("Cannot read the thread's capabilities");
+    auto held = before_;
+    for (const unsigned capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH})
+        held[capability / 32].effective &= ~(1U << capability % 32);
+    if (syscall(SYS_capset, &header, held.data()) != 0)
+        throw std::runtime_error("Cannot lower the thread's capabilities");
+}
+
+HeldToPermissions::~HeldToPermissions() {
+    __user_cap_header_struct header = this_thread();
+    syscall(SYS_capset, &header, before_.data());
 }
 
 } // namespace kesh::test

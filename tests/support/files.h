@@ -1,9 +1,11 @@
 // Files for tests and benchmarks. A routine that can't do its work throws, which fails the test.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
+#include <linux/capability.h>
 #include <sys/resource.h>
 
 #include "base/file.h"
@@ -49,6 +51,19 @@ public:
 
 private:
     rlimit before_{};
+};
+
+// While it lives, the calling thread is held to the permissions of files as any user is, even if it
+// is root's.
+class HeldToPermissions {
+public:
+    HeldToPermissions();
+    HeldToPermissions(const HeldToPermissions&) = delete;
+    HeldToPermissions& operator=(const HeldToPermissions&) = delete;
+    ~HeldToPermissions();
+
+private:
+    std::array<__user_cap_data_struct, _LINUX_CAPABILITY_U32S_3> before_{};
 };
 
 } // namespace kesh::test

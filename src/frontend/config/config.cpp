@@ -1,6 +1,7 @@
 #include "frontend/config/config.h"
 
 #include "base/ini.h"
+#include "base/text.h"
 #include "frontend/config/setting.h"
 #include "frontend/main_window.h"
 #include "frontend/menus/menus.h"
@@ -111,7 +112,7 @@ Status config_load(const Path& path, std::string_view name) {
         return text.error();
     const bool splicing = splice_frame != 0;
     config_read(Ini(*text));
-    osd_show_message("config loaded from " + std::string(name));
+    osd_show_message("config loaded from " + text_printable(name));
     if (!splicing)
         gui_offer_splice_recovery();
     return {};
@@ -143,7 +144,7 @@ Status config_save_as_dialog() {
         return {};
     Status written = config_write(*path);
     if (written)
-        osd_show_message("config saved in " + path->string());
+        osd_show_message("config saved in " + text_printable(path->native()));
     return written;
 }
 

@@ -4,11 +4,11 @@
 #include <QBoxLayout>
 #include <QDesktopServices>
 #include <QDropEvent>
-#include <QFileInfo>
 #include <QLabel>
 #include <QMimeData>
 #include <QProcess>
 #include <QScreen>
+#include <unistd.h>
 
 #include "base/path.h"
 #include "base/text.h"
@@ -52,9 +52,10 @@ Result<ObtainedFile> obtain(std::string_view purpose, const std::string& name) {
 }
 
 Status open_in_editor(const Path& path) {
-    const QString name = qt_text(std::filesystem::absolute(path).native());
-    if (QDesktopServices::openUrl(QUrl::fromLocalFile(name)))
+    const std::string absolute = std::filesystem::absolute(path).native();
+    if (QDesktopServices::openUrl(qt_file_url(absolute)))
         return {};
+    const QString name = qt_text(absolute);
     for (const char* const editor : text_editors) {
         if (QProcess::startDetached(editor, {name}))
             return {};
@@ -93,11 +94,20 @@ ScriptWindow::~ScriptWindow() {
     give_up_script();
 }
 
+// A name is bytes, which the field shows as best it can where they aren't UTF-8: while it shows the
+// name that it was given, it stands for that name.
 void ScriptWindow::set_file(const std::string& name) {
-    if (name == typed_name())
+    shown_name_ = name;
+    const QString shown = qt_text(name);
+    if (file_.text() == shown)
         refresh();
     else
-        file_.setText(qt_text(name));
+        file_.setText(shown); // which comes to `refresh`
+}
+
+std::string ScriptWindow::typed_name() const {
+    const QString typed = file_.text();
+    return typed == qt_text(shown_name_) ? shown_name_ : typed.toStdString();
 }
 
 void ScriptWindow::run_script(std::string_view reason) {
@@ -164,7 +174,7 @@ void ScriptWindow::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void ScriptWindow::dropEvent(QDropEvent* event) {
-    set_file(event->mimeData()->urls().value(0).toLocalFile().toStdString());
+    set_file(qt_local_file(event->mimeData()->urls().value(0)));
 }
 
 void ScriptWindow::lay_out() {
@@ -225,12 +235,12 @@ void ScriptWindow::refresh() {
     const std::string name = typed_name();
     const std::string found = gui_find_script_relative_file(name);
     if (!text_equal_nocase(found, name) && file_exists(without_member(found))) {
-        file_.setText(qt_text(found)); // which comes back here
+        set_file(found);
         return;
     }
 
     const Result<ObtainedFile> file = obtain("luacheck", found);
-    const bool read_only = file ? file->extracted || !QFileInfo(file->path).isWritable()
+    const bool read_only = file ? file->extracted || access(file->path.c_str(), W_OK) != 0
                                 : without_member(name).size() < name.size();
     tempfile_release_purpose("luacheck");
     const bool is_lua = path_extension(member_file_name(file ? file->display_name : name)) == "lua";

@@ -50,7 +50,7 @@ private:
     void show_running(bool running);
     void give_up_script();
 
-    std::string typed_name() const { return file_.text().toStdString(); }
+    std::string typed_name() const;
     void refresh();
     void browse();
     void edit();
@@ -63,6 +63,7 @@ private:
     const bool opened_by_script_;
     bool errors_to_stderr_;
     std::string path_;
+    std::string shown_name_; // what the file field was last given
     bool running_ = false;
     bool close_when_stopped_ = false;
     bool reloading_ = false;

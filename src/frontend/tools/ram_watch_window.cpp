@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QDropEvent>
-#include <QFile>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QToolButton>
@@ -82,7 +81,7 @@ std::optional<std::string> dropped_file(const QDropEvent& event) {
     const QList<QUrl> urls = event.mimeData()->urls();
     if (urls.isEmpty() || !urls.front().isLocalFile())
         return std::nullopt;
-    return QFile::encodeName(urls.front().toLocalFile()).toStdString();
+    return qt_local_file(urls.front());
 }
 
 // After a move the file manager would delete the file.

@@ -112,9 +112,9 @@ Result<ObtainedFile> extract_member(std::string_view category, const ArchiveFile
         return archive_extract_to_file(archive, index, target);
     });
     if (!path) {
-        return Error{text_format("Cannot extract \"%s\" from \"%s\": %s",
-                                 text_printable(member).c_str(), archive_name.c_str(),
-                                 path.error().message.c_str())};
+        return Error{
+            text_format("Cannot extract \"%s\" from \"%s\": %s", text_printable(member).c_str(),
+                        text_printable(archive_name).c_str(), path.error().message.c_str())};
     }
     return ObtainedFile{archive_name + "|" + member, *path, true};
 }
@@ -130,7 +130,8 @@ Result<ObtainedFile> descend(std::string_view category, const ObtainedFile& file
         if (!archive)
             return archive.error();
         if (depth == deepest_nesting)
-            return Error{"\"" + file.display_name + "\" lies too deep in other archives"};
+            return Error{text_format("\"%s\" lies too deep in other archives",
+                                     text_printable(file.display_name).c_str())};
         const std::optional<std::size_t> index = select_member(*archive, chain, excluded);
         if (!index)
             return Error{};

@@ -100,8 +100,8 @@ Result<ArchiveFile> archive_file_open(const Path& path, std::string_view name) {
 
     Result<std::vector<ArchiveItem>> items = format->reader->list(*file, unpacked_name(known_as));
     if (!items) {
-        return Error{text_format("Cannot open the archive \"%s\": %s", known_as.c_str(),
-                                 items.error().message.c_str())};
+        return Error{text_format("Cannot open the archive \"%s\": %s",
+                                 text_printable(known_as).c_str(), items.error().message.c_str())};
     }
     return ArchiveFile{path, format, std::move(*items)};
 }

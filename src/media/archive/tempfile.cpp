@@ -66,11 +66,12 @@ std::string name_part(std::string_view wanted, std::string_view fallback) {
 Result<File> create_locked(std::string_view category, std::string_view extension) {
     const Path directory = private_directory();
     if (mkdir(directory.c_str(), S_IRWXU) != 0 && errno != EEXIST) {
-        return Error{
-            text_format("Cannot create \"%s\": %s", directory.c_str(), std::strerror(errno))};
+        return Error{text_format("Cannot create \"%s\": %s",
+                                 text_printable(directory.native()).c_str(), std::strerror(errno))};
     }
     if (!is_private(directory))
-        return Error{text_format("\"%s\" is not a private directory", directory.c_str())};
+        return Error{text_format("\"%s\" is not a private directory",
+                                 text_printable(directory.native()).c_str())};
 
     std::random_device random;
     for (;;) {

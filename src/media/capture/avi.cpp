@@ -58,7 +58,7 @@ bool avi_open_file() {
         // With its cause: a missing compressor or library fails here too.
         abandon(text_format("Failed to open AVI file \"%s\".\n"
                             "It might be read-only or locked by another program.\n\n%s",
-                            path.c_str(), file.error().message.c_str()));
+                            text_printable(path.native()).c_str(), file.error().message.c_str()));
         return false;
     }
     avi_writer = std::move(*file);

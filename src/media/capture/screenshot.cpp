@@ -52,7 +52,8 @@ bool shot_save_file(const PictureFrame& picture) {
     }
     const std::string name =
         game_file_name(shot_directory, numbered_suffix(saved->number, extension));
-    media_hooks.show_message(text_format("Screen shot %d saved (%s)", saved->number, name.c_str()));
+    media_hooks.show_message(
+        text_format("Screen shot %d saved (%s)", saved->number, text_printable(name).c_str()));
     return true;
 }
 

@@ -79,15 +79,16 @@ Error wrong_signature(const std::string& name, std::string found) {
     std::erase(found, '\0');
     return {text_format(
         "ERROR: File \"%s\" starts with \"%s\" instead of \"Kesh Movie\" and thus cannot be a KMV.",
-        name.c_str(), text_printable(found).c_str())};
+        text_printable(name).c_str(), text_printable(found).c_str())};
 }
 
 } // namespace
 
 Result<MovieHeader> movie_decode_header(ByteView bytes, const std::string& name, bool running_pal) {
     if (bytes.size() < movie_header_size) {
-        return Error{text_format(
-            "ERROR: File \"%s\" is less than 64 bytes and thus cannot be a KMV.", name.c_str())};
+        return Error{
+            text_format("ERROR: File \"%s\" is less than 64 bytes and thus cannot be a KMV.",
+                        text_printable(name).c_str())};
     }
     StoredHeader stored;
     describe(Record::reader(bytes), stored);

@@ -37,8 +37,8 @@ Error load_failure(std::string_view name, const Error& error) {
         cause = "user cancelled or denied";
     else if (cause.ends_with('.'))
         cause.pop_back();
-    return {text_format("ERROR: File \"%s\" failed to load because: %s.", std::string(name).c_str(),
-                        cause.c_str())};
+    return {text_format("ERROR: File \"%s\" failed to load because: %s.",
+                        text_printable(name).c_str(), cause.c_str())};
 }
 
 // The RAM cartridge is a setting of its own, so a movie of any machine tells what it was.
@@ -129,7 +129,7 @@ Status movie_write_backup() {
     const Path backup = movie_backup_path(file.path(), "bak");
     Status written = file.copy_to(backup, open_movie.length);
     if (written)
-        media_hooks.show_message(backup.native());
+        media_hooks.show_message(text_printable(backup.native()));
     return written;
 }
 

@@ -201,7 +201,7 @@ Status movie_record(const MovieRecordRequest& request) {
     if (request.path.empty() ||
         archive_outer_size(request.path, program_path) < request.path.size() ||
         !file_exists(path.parent_path() / "."))
-        return Error{"Invalid path: " + std::string(path_directory(request.path))};
+        return Error{"Invalid path: " + text_printable(path_directory(request.path))};
 
     // First, since it gives the user's pads back, and the start state holds their types.
     movie_close();

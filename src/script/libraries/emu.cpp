@@ -202,7 +202,8 @@ int load_rom(lua_State* lua) {
     // Only a file that is there, and is no game, leaves none running.
     const bool invalid = !loaded.error().message.empty() && !system_mode &&
                          (!name || file_exists(name->substr(0, archive_outer_size(*name))));
-    script_raise(lua, text_format("Failed to load ROM \"%s\": %s", name.value_or("").c_str(),
+    script_raise(lua, text_format("Failed to load ROM \"%s\": %s",
+                                  text_printable(name.value_or("")).c_str(),
                                   invalid ? "invalid or unsupported" : "cancelled or not found"));
 }
 

@@ -1,6 +1,7 @@
 // The libraries that come with Lua, and LuaBitOp, as scripts find them here.
 #include <cstdlib>
 #include <map>
+#include <utility>
 
 #include "media/directories.h"
 #include "script/context.h"
@@ -188,6 +189,31 @@ void set_search_paths(lua_State* lua) {
                       ";?;?.so");
 }
 
+// The functions that load a chunk from a file, which note its name. Each has a function of its own,
+// which its argument text is found by.
+constexpr std::array<const char*, 2> file_loaders{"dofile", "loadfile"};
+
+// Its argument is checked here, where the error can name the function that the script called.
+template <std::size_t loader>
+int load_noting_the_file(lua_State* lua) {
+    if (const char* const file = luaL_optstring(lua, 1, nullptr))
+        script_note_file(lua, file);
+    lua_pushvalue(lua, lua_upvalueindex(1));
+    lua_insert(lua, 1);
+    lua_call(lua, lua_gettop(lua) - 1, LUA_MULTRET);
+    return lua_gettop(lua);
+}
+
+template <std::size_t... loader>
+void note_the_files_loaded(lua_State* lua, std::index_sequence<loader...>) {
+    for (const auto& [name, function] :
+         {std::pair(file_loaders[loader], &load_noting_the_file<loader>)...}) {
+        lua_getglobal(lua, name);
+        lua_pushcclosure(lua, function, 1);
+        lua_setglobal(lua, name);
+    }
+}
+
 // The front end saves its own files at exit. The scripts must have had their last word by then.
 int exit_program(lua_State* lua) {
     const int code = luaL_optint(lua, 1, EXIT_SUCCESS);
@@ -207,6 +233,7 @@ void script_open_standard_libraries(lua_State* lua) {
     const int top = lua_gettop(lua);
     luaL_openlibs(lua);
     set_search_paths(lua);
+    note_the_files_loaded(lua, std::make_index_sequence<file_loaders.size()>());
 
     lua_getglobal(lua, LUA_OSLIBNAME);
     lua_pushcfunction(lua, exit_program);

@@ -9,6 +9,9 @@ local module = io.open(folder .. "helper.lua", "w")
 module:write("return 42")
 module:close()
 same({require "helper", package.cpath:sub(-7)}, {42, ";?;?.so"})
+-- The loaders of files, which note the names that they are given, are Lua's own to the script.
+same({dofile(folder .. "helper.lua"), loadfile(folder .. "helper.lua")()}, {42, 42})
+raises("bad argument #1 to 'dofile' (string expected, got table)", function() dofile({}) end)
 
 same({AND(6, 3), OR(6, 3), XOR(6, 3), bit.tohex(-1)}, {2, 7, 5, "ffffffff"})
 raises("number expected", AND, 1, {})

@@ -29,6 +29,8 @@ for _, case in ipairs{
     {memory.readshort, "function(address)"},
     {emu.frameadvance, "function()"},
     {io.open, 'function(filename[,mode="r"])'},
+    {dofile, "function(filename)"},
+    {loadfile, "function([filename])"},
     {io.stdout.seek, "function([whence][,offset])"},
     {package.loaders[2], "function(name)"},
     {XOR, "function(x1 [,x2...])"},
