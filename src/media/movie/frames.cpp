@@ -24,9 +24,13 @@ constexpr std::array basic_buttons{PadButton::up,    PadButton::down, PadButton:
                                    PadButton::c,     PadButton::start};
 constexpr std::array extra_buttons{PadButton::x, PadButton::y, PadButton::z, PadButton::mode};
 
-Pad& pad_of(int player) {
+int pad_index(int player) {
     // The pads 1B and 1C come after that of port 2.
-    return io_pad(open_movie.three_players && player > 0 ? player + 1 : player);
+    return open_movie.three_players && player > 0 ? player + 1 : player;
+}
+
+Pad& pad_of(int player) {
+    return io_pad(pad_index(player));
 }
 
 // Calls `visit(button, byte, mask)` for each of a player's buttons that the movie holds.
@@ -122,6 +126,19 @@ void announce_recording() {
 }
 
 } // namespace
+
+void movie_hold_layout() {
+    if (open_movie.status != MovieStatus::playing && open_movie.status != MovieStatus::recording)
+        return;
+    std::array<u16, io_player_count> held_by_movie{};
+    for (int player = 0; player < open_movie.players(); ++player) {
+        for_each_button(player, [&](PadButton button, int, int) {
+            held_by_movie[pad_index(player)] |= 1 << static_cast<int>(button);
+        });
+    }
+    for (int pad = 0; pad < io_player_count; ++pad)
+        io_pad(pad).held &= held_by_movie[pad];
+}
 
 void movie_play_frame() {
     if (open_movie.status != MovieStatus::playing)
