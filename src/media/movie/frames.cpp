@@ -96,8 +96,12 @@ void replay_player(int player, u32 frame) {
 }
 
 // `by_author` is false for the frame in which playback ran into recording: its input is the
-// movie's own, which the author has only watched.
+// movie's own, which the author has only watched, and the author's only where the author's
+// recording at the end of the movie as played so far holds it already.
 void count_recorded(u32 frames, bool by_author) {
+    const u32 frame = frames - 1;
+    const bool authors =
+        by_author || (frame >= open_movie.recorded_from && frame < open_movie.played_end());
     if (open_movie.records_all()) {
         // Not `set_length`: the author's recording goes on from where it began.
         open_movie.length = frames;
@@ -118,7 +122,9 @@ void count_recorded(u32 frames, bool by_author) {
         else
             open_movie.take_end.reset();
     }
-    open_movie.recorded_from = std::min(open_movie.recorded_from, by_author ? frames - 1 : frames);
+    // Past the end of a take inside the movie, playback has played the movie's own frames, so the
+    // author's recording no longer ends it.
+    open_movie.recorded_from = authors ? std::min(open_movie.recorded_from, frame) : frames;
 }
 
 void announce_recording() {
