@@ -15,6 +15,7 @@
 #include "demo/demo_ram.h"
 #include "frontend/application_test.h"
 #include "frontend/main_window.h"
+#include "frontend/open_file.h"
 #include "frontend/open_movie.h"
 #include "host/host.h"
 #include "machine/controllers.h"
@@ -23,6 +24,7 @@
 #include "media/movie/splice.h"
 #include "media/state.h"
 #include "platform/frames/pacing.h"
+#include "platform/input/pads.h"
 #include "support/machine.h"
 #include "support/offscreen.h"
 
@@ -71,16 +73,26 @@ protected:
         return test::contents(directory / "run.kmv");
     }
 
-    // Through the Record New Movie dialog, from reset.
-    void record_movie(const std::string& name, bool three_players) {
+    // Through the Record New Movie dialog, from reset, or from now with the state start.qst.
+    void record_movie(const std::string& name, bool three_players, bool from_now = false) {
         const QString path = QString::fromStdString((directory / name).native());
-        test::on_next_dialog([path, three_players](QWidget& dialog) {
+        const QString state = QString::fromStdString((directory / "start.qst").native());
+        test::on_next_dialog([path, state, three_players, from_now](QWidget& dialog) {
             for (QLineEdit* const field : dialog.findChildren<QLineEdit*>()) {
                 if (field->text().endsWith(".kmv"))
                     field->setText(path);
             }
-            for (QCheckBox* const box : dialog.findChildren<QCheckBox*>())
-                box->setChecked(three_players && box->text().startsWith("Record 3 players"));
+            for (QCheckBox* const box : dialog.findChildren<QCheckBox*>()) {
+                box->setChecked(box->text().startsWith("Record 3 players")
+                                    ? three_players
+                                    : box->text().startsWith("Record from now") && from_now);
+            }
+            if (from_now) {
+                test::on_next_dialog([state](QWidget& chooser) {
+                    dynamic_cast<QFileDialog&>(chooser).selectFile(state);
+                    dynamic_cast<QDialog&>(chooser).accept();
+                });
+            }
             dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
         });
         run(CommandId::record_movie);
@@ -264,6 +276,63 @@ TEST_F(MovieDialogs, RecordsWithThePadsThatItPlaysWith) {
             ASSERT_EQ(work_ram(), played[frame]) << "frame " << frame;
         }
         run(CommandId::stop_movie);
+    }
+}
+
+// While a movie records, the game reads of each pad only what the movie has a place for, as the
+// replay does: a three-player movie has no X, Y, Z or Mode and no pad of port 2, and a two-player
+// movie no pad behind an adapter. From reset, the three-player movie plugs in pad 1 with three
+// buttons, as pads 1B and 1C are.
+TEST_F(MovieDialogs, TheGameReadsOfThePadsWhatTheMovieHolds) {
+    // The user's pad 1 has six buttons, with a teamplayer on its port or without.
+    constexpr u32 six_buttons = pad_type_six_button;
+    constexpr u32 and_adapter = pad_type_six_button | pad_type_teamplayer;
+    const struct {
+        const char* name;
+        bool three_players, from_now;
+        u32 users_pad_1;
+        char movies_pad_1;
+        std::vector<Qt::Key> keys;
+    } cases[] = {
+        {"three players from reset", true, false, six_buttons, '3', {Qt::Key_Right, Qt::Key_Z}},
+        {"two players from now", false, true, and_adapter, '6', {Qt::Key_Right, Qt::Key_W}},
+        {"three players from now", true, true, and_adapter, '6', {Qt::Key_Z, Qt::Key_J}},
+    };
+    // Z is X of pad 1, J Right of pad 2, and W is to be B of pad 1B.
+    input_pad_bindings[2][static_cast<int>(PadButton::b)] = 17;
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(
+            gui_open_rom(directory.write("pads.bin", test::fixture("pad_reader.bin")).native()));
+        io_pad(0).type = row.users_pad_1;
+        std::filesystem::remove(directory / "start.qst");
+        advance(3);
+        record_movie("run.kmv", row.three_players, row.from_now);
+        EXPECT_EQ(test::contents(directory / "run.kmv").at(20), row.movies_pad_1);
+
+        // The keys are down over frames 1 to 30 of 40.
+        std::vector<Bytes> played;
+        for (int frame = 0; frame < 40; ++frame) {
+            for (const Qt::Key key : row.keys) {
+                if (frame == 1)
+                    hold(key);
+                else if (frame == 31)
+                    release(key);
+            }
+            advance(1);
+            played.push_back(work_ram());
+        }
+        run(CommandId::toggle_read_only);
+        run(CommandId::watch_from_beginning);
+        ASSERT_EQ(movie_main.status, MovieStatus::playing);
+        // No to resuming the recording at the movie's end.
+        test::on_next_dialog([](QWidget& question) { question.close(); });
+        for (std::size_t frame = 0; frame < played.size(); ++frame) {
+            advance(1);
+            ASSERT_EQ(work_ram(), played[frame]) << "frame " << frame;
+        }
+        run(CommandId::stop_movie);
+        EXPECT_EQ(io_pad(0).type, row.users_pad_1);
     }
 }
 

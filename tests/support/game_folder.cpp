@@ -41,6 +41,7 @@ void run_movie_frames(int count, Drawing drawing) {
     for (int frame = 0; frame < count; ++frame) {
         movie_play_frame();
         movie_record_frame();
+        movie_hold_layout();
         run_frames(1, drawing);
     }
 }

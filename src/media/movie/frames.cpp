@@ -24,9 +24,13 @@ constexpr std::array basic_buttons{PadButton::up,    PadButton::down, PadButton:
                                    PadButton::c,     PadButton::start};
 constexpr std::array extra_buttons{PadButton::x, PadButton::y, PadButton::z, PadButton::mode};
 
-Pad& pad_of(int player) {
+int pad_index(int player) {
     // The pads 1B and 1C come after that of port 2.
-    return io_pad(open_movie.three_players && player > 0 ? player + 1 : player);
+    return open_movie.three_players && player > 0 ? player + 1 : player;
+}
+
+Pad& pad_of(int player) {
+    return io_pad(pad_index(player));
 }
 
 // Calls `visit(button, byte, mask)` for each of a player's buttons that the movie holds.
@@ -92,8 +96,12 @@ void replay_player(int player, u32 frame) {
 }
 
 // `by_author` is false for the frame in which playback ran into recording: its input is the
-// movie's own, which the author has only watched.
+// movie's own, which the author has only watched, and the author's only where the author's
+// recording at the end of the movie as played so far holds it already.
 void count_recorded(u32 frames, bool by_author) {
+    const u32 frame = frames - 1;
+    const bool authors =
+        by_author || (frame >= open_movie.recorded_from && frame < open_movie.played_end());
     if (open_movie.records_all()) {
         // Not `set_length`: the author's recording goes on from where it began.
         open_movie.length = frames;
@@ -114,7 +122,9 @@ void count_recorded(u32 frames, bool by_author) {
         else
             open_movie.take_end.reset();
     }
-    open_movie.recorded_from = std::min(open_movie.recorded_from, by_author ? frames - 1 : frames);
+    // Past the end of a take inside the movie, playback has played the movie's own frames, so the
+    // author's recording no longer ends it.
+    open_movie.recorded_from = authors ? std::min(open_movie.recorded_from, frame) : frames;
 }
 
 void announce_recording() {
@@ -122,6 +132,19 @@ void announce_recording() {
 }
 
 } // namespace
+
+void movie_hold_layout() {
+    if (open_movie.status != MovieStatus::playing && open_movie.status != MovieStatus::recording)
+        return;
+    std::array<u16, io_player_count> held_by_movie{};
+    for (int player = 0; player < open_movie.players(); ++player) {
+        for_each_button(player, [&](PadButton button, int, int) {
+            held_by_movie[pad_index(player)] |= 1 << static_cast<int>(button);
+        });
+    }
+    for (int pad = 0; pad < io_player_count; ++pad)
+        io_pad(pad).held &= held_by_movie[pad];
+}
 
 void movie_play_frame() {
     if (open_movie.status != MovieStatus::playing)

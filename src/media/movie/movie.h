@@ -96,11 +96,14 @@ void movie_set_rerecord_count(u32 count);
 //     if playing: poll the pads' edges, movie_play_frame(), run the scripts' callbacks
 //     otherwise:  read the live pads
 //     then, if recording by now: movie_record_frame()
+//     and last, before the game runs: movie_hold_layout()
 //
 // The first sets the pads and deals with the movie's end. The second stores the pads, after setting
 // those of the players that aren't recorded. When it can't write, it says so and ends the
-// recording.
+// recording. The third, while the movie plays or records, releases every button that the movie's
+// layout has no place for, on every pad, so that the game reads what a replay of the movie gives.
 void movie_play_frame();
 void movie_record_frame();
+void movie_hold_layout();
 
 } // namespace kesh

@@ -45,7 +45,9 @@ struct OpenMovie : MovieRecord {
 
     void set_length(u32 frames) {
         if (frames != length) {
-            recorded_from = frames;
+            // Cut where a take inside it has come to, the movie still ends on the take.
+            if (frames != played_end())
+                recorded_from = frames;
             take_end.reset();
         }
         length = frames;

@@ -31,13 +31,14 @@ void set_type_bit(int player, u32 bit, bool on) {
     type = on ? type | bit : type & ~bit;
 }
 
-// A teamplayer on port 1 with 3-button pads 1B and 1C for three players, none for two.
+// A teamplayer on port 1 for three players, none for two. The three players' pads have 3 buttons,
+// as their movie holds no more; a movie's own types then take the place of the ports' types.
 void plug_in_layout(bool three_players) {
     set_type_bit(0, pad_type_teamplayer, three_players);
     set_type_bit(1, pad_type_teamplayer, false);
     if (three_players) {
-        set_type_bit(player_1b, pad_type_six_button, false);
-        set_type_bit(player_1c, pad_type_six_button, false);
+        for (const int player : {0, player_1b, player_1c})
+            set_type_bit(player, pad_type_six_button, false);
     }
 }
 

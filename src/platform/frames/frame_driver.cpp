@@ -91,6 +91,8 @@ void input_update_pads_or_movie() {
 void video_count_frame() {
     if (movie_main.status == MovieStatus::recording)
         movie_record_frame();
+    // After every source of the frame's input: the keys, scripts, netplay and the movie.
+    movie_hold_layout();
     ++video_frame_count;
     io_lag_flag = true;
 }

@@ -52,7 +52,9 @@ TEST_F(Movie, TheRamCartridgeIsToldWhateverMachineRuns) {
     EXPECT_EQ(contents(movie_path)[last_option], 0x80 | 4 << 4 | 0x0A);
 }
 
+// Their pads have three buttons, pad 1 too, as the movie holds no more.
 TEST_F(Movie, ThreePlayersBringTheirAdapterAndGiveTheUsersPadsBack) {
+    io_pad(0).type = pad_type_six_button;
     require(movie_record({.path = "run.kmv", .three_players = true}));
     hold_buttons({PadButton::b}, 0);
     hold_buttons({PadButton::down}, 2);
@@ -60,6 +62,7 @@ TEST_F(Movie, ThreePlayersBringTheirAdapterAndGiveTheUsersPadsBack) {
     const auto recorded = held();
     run_movie_frames(1);
     movie_close();
+    EXPECT_EQ(text_contents(movie_path).substr(20, 2), "33");
     EXPECT_EQ(text_contents(movie_path).substr(64), "\xDF\xFD\xFB");
 
     io_pad(0).type = io_pad(2).type = pad_type_six_button;
@@ -74,6 +77,13 @@ TEST_F(Movie, ThreePlayersBringTheirAdapterAndGiveTheUsersPadsBack) {
     movie_close();
     EXPECT_EQ(io_pad(0).type, pad_type_six_button);
     EXPECT_EQ(io_pad(2).type, pad_type_six_button);
+
+    // One recorded with a six-button pad 1 plays with it still.
+    Bytes older = contents(movie_path);
+    older[20] = '6';
+    folder.write("older.kmv", older);
+    require(movie_play({.path = "older.kmv"}));
+    EXPECT_EQ(io_pad(0).type, pad_type_teamplayer | pad_type_six_button);
 }
 
 TEST_F(Movie, EveryWayOfEndingARecordingKeepsAllItsFrames) {

@@ -211,24 +211,57 @@ protected:
     std::array<std::string, 3> tracks() const { return {track(0), track(1), track(2)}; }
 };
 
+// Whether the movie is opened again between the take and the splice's completion, and how it was
+// let go.
+enum class Reopened { no, after_closing, after_a_kill, after_a_stop_with_every_track };
+
 TEST_F(SpliceInsideALongerTake, PutsTheKeptInputAfterTheAuthorsLastFrame) {
     struct Case {
         std::string_view recorded;
         std::array<std::string_view, 3> spliced;
+        Reopened reopened = Reopened::no;
+        bool plays_to_the_end = false;
     };
     // Stopping before, at and after the splice's frame, with nothing recorded since the load, and
-    // past the movie's end, where the take makes the movie longer.
+    // past the movie's end, where the take makes the movie longer. Played from the take's start to
+    // the movie's end, where recording resumes, the movie ends on a frame of its own, which the
+    // whole kept input follows. A stop with every track on cuts the movie where the take ends.
     const Case cases[] = {
         {"rr", {"urrlr", "ddurl", "lrlud"}},
         {"rrr", {"urrrlr", "dduurl", "lrlrud"}},
         {"rrrr", {"urrrrlr", "dduurrl", "lrlruud"}},
         {"", {"udlr", "durl", "lrud"}},
         {"rrrrrr", {"urrrrrrlr", "dduurl.rl", "lrlrud.ud"}},
+        {"rrr", {"urrrlrdlr", "dduurlurl", "lrlrudrud"}, Reopened::no, true},
+        {"rrr", {"urrrlrdlr", "dduurlurl", "lrlrudrud"}, Reopened::after_closing, true},
+        {"rrr", {"urrrlrdlr", "dduurlurl", "lrlrudrud"}, Reopened::after_a_kill, true},
+        {"rrr", {"urrrlr", "dduurl", "lrlrud"}, Reopened::after_a_stop_with_every_track},
     };
-    for (const auto& [recorded, spliced] : cases) {
-        SCOPED_TRACE(recorded);
+    for (const auto& [recorded, spliced, reopened, plays_to_the_end] : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << recorded << " " << static_cast<int>(reopened) << " " << plays_to_the_end);
         begin();
         press(recorded);
+        if (reopened == Reopened::after_a_stop_with_every_track) {
+            movie_record_players = movie_all_players;
+            movie_stop();
+        } else if (reopened == Reopened::after_closing) {
+            movie_close();
+        } else if (reopened == Reopened::after_a_kill) {
+            movie_release();
+        }
+        if (reopened != Reopened::no)
+            require(movie_play({.path = "run.kmv", .read_only = false}));
+        if (plays_to_the_end) {
+            // Back to the take's start, read-only, so that the load plays; then on to the end.
+            movie_set_read_only(true);
+            require(state_load_slot());
+            movie_set_read_only(false);
+            while (movie_main.status == MovieStatus::playing)
+                run_movie_frames(1);
+            ASSERT_EQ(video_frame_count, 6);
+            ASSERT_EQ(movie_main.status, MovieStatus::recording);
+        }
         require(splice_finish());
         const std::array<std::string, 3> file = tracks();
         EXPECT_THAT(file, ElementsAre(spliced[0], spliced[1], spliced[2]));
