@@ -308,10 +308,22 @@ TEST_F(Input, OddStoredHotkeysAreReadWithCare) {
     }
 }
 
-// Bits that are no modifier stand for no key, and a key code of no joystick is never down.
+// Bits that are no modifier stand for no key, and a key code of no joystick is never down. A
+// binding of such bits alone names nothing, though it is written back as it was read.
 TEST_F(Input, OddStoredHotkeysActAsTheyRead) {
     input_read_hotkeys(Ini("[Input]\nScrollAKey=0,16,112\nFastForwardKey=-1,0,9\n"
-                           "RamWatchKey=0,0,256\nRamSearchKey=6401,0,0\nHelpKey=0,0,0\n"));
+                           "RamWatchKey=0,0,256\nRamSearchKey=6401,0,0\nHelpKey=0,0,0\n"
+                           "WAVKey=0,2147483648,0\nScreenshotFileKey=0,16,0\n"
+                           "AutoHoldKey=0,-16,0\n"));
+    EXPECT_THAT(polled(), IsEmpty());
+    EXPECT_FALSE(input_held_autohold);
+    EXPECT_EQ(input_binding_text(key_of("Dump WAV")), "");
+    EXPECT_EQ(input_menu_label(CommandId::toggle_wav_dump, "W"), "");
+    Ini written;
+    input_write_hotkeys(written);
+    EXPECT_EQ(written.get("Input", "WAVKey"), "0,-2147483648,0");
+    EXPECT_EQ(written.get("Input", "AutoHoldKey"), "0,-16,0");
+
     host.display.is_active = false;
     const Override background(gui_background_input, true);
     JoystickState pushed_up;

@@ -4,6 +4,7 @@
 #include <array>
 #include <string_view>
 
+#include "host/input_devices.h"
 #include "platform/command_id.h"
 #include "platform/input/key_code.h"
 
@@ -16,13 +17,20 @@ inline bool input_held_autofire = false;
 inline bool input_held_autohold = false;
 inline bool input_held_autoclear = false;
 
+// The bits of KeyBinding::modifiers that stand for a key. A stored binding may have others set,
+// which are kept so that it is written back as it was read.
+constexpr u32 key_binding_modifiers = modifier_alt | modifier_ctrl | modifier_shift | modifier_win;
+
 // All that is set must be down. With modifiers or a virtual key, the other modifiers must be up.
 struct KeyBinding {
     u32 modifiers = 0;
     u32 virtual_key = 0;
     KeyCode key_code = 0;
 
-    bool empty() const { return *this == KeyBinding{}; }
+    // Whether it names no key at all, and so is never down.
+    bool empty() const {
+        return key_code == 0 && virtual_key == 0 && (modifiers & key_binding_modifiers) == 0;
+    }
     bool operator==(const KeyBinding&) const = default;
 };
 

@@ -41,12 +41,13 @@ bool taken_from_presses(const HotkeyBinding& hotkey) {
            (hotkey.key.modifiers & modifier_win) == 0;
 }
 
-// A stored binding may have other bits set, which stand for no key.
 u32 modifiers_of(const KeyBinding& key) {
-    return key.modifiers & (modifier_alt | modifier_ctrl | modifier_shift | modifier_win);
+    return key.modifiers & key_binding_modifiers;
 }
 
 bool is_down(const KeyBinding& key, const InputState& state, u32 modifiers) {
+    if (key.empty())
+        return false;
     if (key.key_code != 0 && !input_key_code_down(state, key.key_code))
         return false;
     if (key.virtual_key == 0 && key.modifiers == 0)
