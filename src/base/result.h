@@ -10,6 +10,7 @@ namespace kesh {
 struct Error {
     std::string message;
     bool warning = false; // the user is warned rather than told of an error
+    bool told = false;    // the user has been shown the message already, in a box of its own
 };
 
 // Success, or an Error.
@@ -34,6 +35,8 @@ public:
 
     explicit operator bool() const { return value_.has_value(); }
     const Error& error() const { return error_; }
+    // Success or the error, without the value.
+    Status status() const { return value_ ? Status() : Status(error_); }
 
     T& operator*() { return *value_; }
     const T& operator*() const { return *value_; }

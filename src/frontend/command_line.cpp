@@ -9,7 +9,7 @@
 #include "frontend/config/config.h"
 #include "frontend/open_file.h"
 #include "frontend/open_movie.h"
-#include "frontend/script/script_windows.h"
+#include "frontend/script/script_window.h"
 #include "media/archive/archive.h"
 #include "media/directories.h"
 #include "media/movie/movie.h"
@@ -40,22 +40,23 @@ Status start_paused(const std::string&) {
 
 Status start_script(const std::string& file) {
     // Nobody may be there to read its window, so its errors go to standard error as well.
-    const Status opened = gui_open_script_window(file, {}, ScriptOpener::command_line);
+    const Result<ScriptWindow*> opened =
+        gui_open_script_window(file, {}, ScriptOpener::command_line);
     if (!opened) {
         cmdline_write_error(text_format("failed to start script \"%s\" because: %s",
                                         text_printable(file).c_str(),
                                         opened.error().message.c_str()));
-    } else {
-        // Its window only offers to create a file that isn't there, and says nothing of one that
-        // can't be read. There may be nobody to see either.
-        const std::string found = gui_find_script_relative_file(file);
-        const Path outer = found.substr(0, archive_outer_size(found));
-        if (!file_exists(outer))
-            return Error{text_format("There is no file \"%s\".", text_printable(found).c_str())};
-        if (const Result<File> readable = File::open(outer, File::Mode::read); !readable)
-            return readable.error();
+        return {};
     }
-    return {};
+    // Its window only offers to create a file that isn't there, and says in its console alone
+    // why one that is there can't be had. There may be nobody to see either.
+    const std::string found = gui_find_script_relative_file(file);
+    const Path outer = found.substr(0, archive_outer_size(found));
+    if (!file_exists(outer))
+        return Error{text_format("There is no file \"%s\".", text_printable(found).c_str())};
+    if (const Result<File> readable = File::open(outer, File::Mode::read); !readable)
+        return readable.error();
+    return (*opened)->found();
 }
 
 struct Option {
@@ -83,7 +84,7 @@ void check(std::string_view argument, const Status& status) {
     // here, as every message shows the names that it quotes, so that no name can start a line.
     cmdline_report({text_printable(argument) + ": " + (cause.empty() ? "Cancelled." : cause)});
     // For those who have started Kesh from a desktop.
-    if (!cause.empty())
+    if (!cause.empty() && !status.error().told)
         osd_show_message(cause);
 }
 

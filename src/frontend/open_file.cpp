@@ -83,7 +83,7 @@ Status open_as(FileType type, const ObtainedFile& file, FileOpener opener) {
     case FileType::battery_ram: return rom_loaded ? sram_load_from(file.path, name) : ignored;
     case FileType::backup_ram:
         return system_segacd_started() ? bram_load_from(file.path, name) : ignored;
-    case FileType::script: return gui_open_script_window(name);
+    case FileType::script: return gui_open_script_window(name).status();
     case FileType::config: return config_load(file.path, name);
     case FileType::watch_list: {
         // A member of an archive is only a copy.

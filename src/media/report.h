@@ -6,9 +6,10 @@
 
 namespace kesh {
 
-// Shows an error in a box, unless it has no message. Returns whether all went well.
+// Shows an error in a box, unless it has no message or has been shown. Returns whether all went
+// well.
 inline bool media_report(const Status& status) {
-    if (!status && !status.error().message.empty())
+    if (!status && !status.error().message.empty() && !status.error().told)
         host().dialogs.tell(status.error().message, status.error().warning ? "Warning" : "Error",
                             status.error().warning ? MessageIcon::warning : MessageIcon::error);
     return static_cast<bool>(status);

@@ -3,6 +3,7 @@
 
 #include <QDialog>
 #include <QFileDialog>
+#include <QMessageBox>
 #include <QWidget>
 #include <gmock/gmock.h>
 
@@ -126,6 +127,9 @@ TEST_F(CommandLine, ReportsEachFailureAndGoesOn) {
         {{"-lua", "d\xE9mo.lua"}, {"d\\xE9mo.lua:1: it runs"}},
         {{"-lua", "folder\nkesh: forged.lua"}, {"folder\\nkesh: forged.lua\": Is a directory"}},
         {{"-lua", "locked\nkesh: forged.lua"}, {"locked\\nkesh: forged.lua\": Permission denied"}},
+        {{"-lua", "zip\nkesh: forged.zip"},
+         {"kesh: -lua: Cannot open the archive \"" + directory.path().native() +
+          "/zip\\nkesh: forged.zip\": Truncated ZIP file header"}},
     };
     const Path demo = directory.write("demo.bin", test::fixture("demo.bin"));
     for (const Case& test : cases) {
@@ -162,6 +166,46 @@ TEST_F(CommandLine, ReportsEachFailureAndGoesOn) {
         EXPECT_EQ(video_frame_skip, 2);
         EXPECT_TRUE(rom_loaded);
         EXPECT_EQ(video_paused, test.arguments.back() == "1");
+        gui_close_script_windows();
+    }
+}
+
+// The box says why nothing was loaded, and standard error says the same, once.
+TEST_F(CommandLine, SaysWhatTheBoxOfAnEmptyArchiveSaid) {
+    const std::string said = "The archive is either empty or encrypted.";
+    directory.write("empty.zip", "PK\x03\x04" + std::string(100, '\0'));
+    open_demo();
+    for (const auto& [option, shown] : std::initializer_list<std::pair<std::string, std::string>>{
+             {"-rom", said},
+             {"-lua", said},
+             {"-play", "failed to load because: " + said},
+         }) {
+        SCOPED_TRACE(option);
+        std::vector<std::string> boxes;
+        bool more = true;
+        std::function<void(QWidget&)> take = [&](QWidget& dialog) {
+            if (const auto* const box = dynamic_cast<QMessageBox*>(&dialog))
+                boxes.push_back(box->text().toStdString());
+            dialog.close();
+            if (more)
+                test::on_next_dialog(take);
+        };
+        test::on_next_dialog(take);
+        // Those of the offscreen windows are none of Kesh's.
+        const QtMessageHandler qt_messages =
+            qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+        const std::string errors = parse({option, "empty.zip"});
+        gui_process_messages();
+        qInstallMessageHandler(qt_messages);
+        more = false;
+        QDialog spare;
+        spare.exec();
+
+        EXPECT_THAT(boxes, testing::ElementsAre(said));
+        EXPECT_THAT(errors, testing::StartsWith("kesh: " + option + ": "));
+        EXPECT_THAT(errors, testing::EndsWith(shown + "\n"));
+        EXPECT_EQ(std::ranges::count(errors, '\n'), 1);
+        EXPECT_TRUE(rom_loaded);
         gui_close_script_windows();
     }
 }

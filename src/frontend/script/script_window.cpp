@@ -240,6 +240,11 @@ void ScriptWindow::refresh() {
     }
 
     const Result<ObtainedFile> file = obtain("luacheck", found);
+    found_ = file ? Status() : Status(file.error());
+    // A file that is there and can't be read, such as a damaged archive, would otherwise leave
+    // nothing to say why the script doesn't run.
+    if (!file && !file.error().message.empty())
+        console_.print(file.error().message + "\r\n");
     const bool read_only = file ? file->extracted || access(file->path.c_str(), W_OK) != 0
                                 : without_member(name).size() < name.size();
     tempfile_release_purpose("luacheck");

@@ -23,6 +23,9 @@ public:
 
     int id() const { return id_; }
     const std::string& path() const { return path_; } // empty until a file has been found
+    // Why the file that the name leads to can't be had: an error without a message where it isn't
+    // there, or its choice was cancelled.
+    const Status& found() const { return found_; }
 
     // As if it had been typed: a name that leads to a file runs it.
     void set_file(const std::string& name);
@@ -64,6 +67,7 @@ private:
     bool errors_to_stderr_;
     std::string path_;
     std::string shown_name_; // what the file field was last given
+    Status found_;
     bool running_ = false;
     bool close_when_stopped_ = false;
     bool reloading_ = false;

@@ -117,7 +117,7 @@ Status open_recent(int index) {
     const std::string path = script_recent_files[index];
     if (path.empty() || !room_for_a_window() || script_window_find(path))
         return {};
-    return gui_open_script_window(path);
+    return gui_open_script_window(path).status();
 }
 
 std::string_view last_components(std::string_view path) {
@@ -150,8 +150,8 @@ std::string gui_find_script_relative_file(std::string_view name, std::string_vie
         name, std::array{script_directory, std::string(), std::string(directory)});
 }
 
-Status gui_open_script_window(std::string_view name, std::string_view directory,
-                              ScriptOpener opener) {
+Result<ScriptWindow*> gui_open_script_window(std::string_view name, std::string_view directory,
+                                             ScriptOpener opener) {
     if (!room_for_a_window())
         return Error{"Too many script windows are already open."};
     const std::string path = gui_find_script_relative_file(name, directory);
@@ -159,12 +159,12 @@ Status gui_open_script_window(std::string_view name, std::string_view directory,
         if (opener == ScriptOpener::command_line)
             open->write_errors_to_stderr();
         open->run_script("terminated to restart because of a call to kesh.openscript");
-    } else {
-        auto* const window = new ScriptWindow(opener);
-        window->present_behind();
-        window->set_file(path);
+        return open;
     }
-    return {};
+    auto* const window = new ScriptWindow(opener);
+    window->present_behind();
+    window->set_file(path);
+    return window;
 }
 
 void gui_close_script_windows() {
@@ -236,7 +236,7 @@ void gui_connect_scripts() {
                     : gui_choose_and_play_movie(MovieQuestions::skipped);
     };
     script_hooks.open_script = [](std::string_view directory, std::string_view name) {
-        return gui_open_script_window(name, directory, ScriptOpener::script);
+        return gui_open_script_window(name, directory, ScriptOpener::script).status();
     };
 }
 

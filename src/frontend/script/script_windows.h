@@ -25,10 +25,12 @@ enum class ScriptOpener {
     command_line, // whose window writes the errors that stop its script to standard error too
 };
 
-// Runs a script in a new window, or starts it over in the one that has it. It starts once the
-// commands that wait have been carried out.
-Status gui_open_script_window(std::string_view name, std::string_view directory = {},
-                              ScriptOpener opener = ScriptOpener::user);
+class ScriptWindow;
+
+// Runs a script in a new window, or starts it over in the one that has it, and gives that window.
+// It starts once the commands that wait have been carried out.
+Result<ScriptWindow*> gui_open_script_window(std::string_view name, std::string_view directory = {},
+                                             ScriptOpener opener = ScriptOpener::user);
 
 // The window of a script whose code runs at this moment stays until that has stopped.
 void gui_close_script_windows();

@@ -35,17 +35,18 @@ void drop_shared_directories(std::vector<ArchiveMember>& members) {
         member.name.erase(0, shared.size());
 }
 
-std::optional<std::size_t> archive_choose_member(const ArchiveFile& archive, bool automatic,
-                                                 ArchivePatterns excluded) {
+// An error without a message where the user cancelled the choice.
+Result<std::size_t> archive_choose_member(const ArchiveFile& archive, bool automatic,
+                                          ArchivePatterns excluded) {
     std::vector<ArchiveMember> members = archive_list_members(archive, excluded);
     if (automatic && members.size() == 1)
         return members.front().index;
     if (members.empty())
         members = archive_list_members(archive, {});
     if (members.empty()) {
-        host().dialogs.tell("The archive is either empty or encrypted.", "Nothing to load!",
-                            MessageIcon::warning);
-        return std::nullopt;
+        const Error nothing{.message = "The archive is either empty or encrypted.", .told = true};
+        host().dialogs.tell(nothing.message, "Nothing to load!", MessageIcon::warning);
+        return nothing;
     }
 
     std::vector<std::string> names(members.size());
@@ -53,7 +54,7 @@ std::optional<std::size_t> archive_choose_member(const ArchiveFile& archive, boo
     const std::string title = "Choose File in " + std::string(archive.format_name()) + " Archive";
     const std::optional<std::size_t> chosen = host().dialogs.choose(title, names);
     if (!chosen)
-        return std::nullopt;
+        return Error{};
     return members[*chosen].index;
 }
 
@@ -95,12 +96,12 @@ std::optional<std::size_t> take_member(const ArchiveFile& archive, std::string_v
     return std::nullopt;
 }
 
-std::optional<std::size_t> select_member(const ArchiveFile& archive, std::string_view& chain,
-                                         ArchivePatterns excluded) {
+Result<std::size_t> select_member(const ArchiveFile& archive, std::string_view& chain,
+                                  ArchivePatterns excluded) {
     if (chain.empty())
         return archive_choose_member(archive, true, excluded);
     if (const std::optional<std::size_t> named = take_member(archive, chain))
-        return named;
+        return *named;
     chain = {};
     return archive_choose_member(archive, false, excluded);
 }
@@ -132,9 +133,9 @@ Result<ObtainedFile> descend(std::string_view category, const ObtainedFile& file
         if (depth == deepest_nesting)
             return Error{text_format("\"%s\" lies too deep in other archives",
                                      text_printable(file.display_name).c_str())};
-        const std::optional<std::size_t> index = select_member(*archive, chain, excluded);
+        const Result<std::size_t> index = select_member(*archive, chain, excluded);
         if (!index)
-            return Error{};
+            return index.error();
         return extract_member(category, *archive, *index, file.display_name);
     }();
     if (file.extracted)

@@ -37,8 +37,9 @@ Error load_failure(std::string_view name, const Error& error) {
         cause = "user cancelled or denied";
     else if (cause.ends_with('.'))
         cause.pop_back();
-    return {text_format("ERROR: File \"%s\" failed to load because: %s.",
-                        text_printable(name).c_str(), cause.c_str())};
+    return {.message = text_format("ERROR: File \"%s\" failed to load because: %s.",
+                                   text_printable(name).c_str(), cause.c_str()),
+            .told = error.told};
 }
 
 // The RAM cartridge is a setting of its own, so a movie of any machine tells what it was.
