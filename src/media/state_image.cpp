@@ -41,6 +41,7 @@ Result<StateImageInfo> state_check_image(ByteView data) {
 }
 
 void state_load_image(ByteView data, const StateImageInfo& info) {
+    movie_give_back_pads(); // the state's pads take over
     state_load_genesis(data);
     game_system()->state_block.load(data.first(info.size).subspan(info.genesis_size), info.version);
 }

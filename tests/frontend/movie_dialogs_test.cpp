@@ -282,7 +282,7 @@ TEST_F(MovieDialogs, RecordsWithThePadsThatItPlaysWith) {
 // While a movie records, the game reads of each pad only what the movie has a place for, as the
 // replay does: a three-player movie has no X, Y, Z or Mode and no pad of port 2, and a two-player
 // movie no pad behind an adapter. From reset, the three-player movie plugs in pad 1 with three
-// buttons, as pads 1B and 1C are.
+// buttons, as pads 1B and 1C are. A replay that closes itself still plays its last frame so.
 TEST_F(MovieDialogs, TheGameReadsOfThePadsWhatTheMovieHolds) {
     // The user's pad 1 has six buttons, with a teamplayer on its port or without.
     constexpr u32 six_buttons = pad_type_six_button;
@@ -293,10 +293,12 @@ TEST_F(MovieDialogs, TheGameReadsOfThePadsWhatTheMovieHolds) {
         u32 users_pad_1;
         char movies_pad_1;
         std::vector<Qt::Key> keys;
+        bool auto_close = false;
     } cases[] = {
         {"three players from reset", true, false, six_buttons, '3', {Qt::Key_Right, Qt::Key_Z}},
         {"two players from now", false, true, and_adapter, '6', {Qt::Key_Right, Qt::Key_W}},
         {"three players from now", true, true, and_adapter, '6', {Qt::Key_Z, Qt::Key_J}},
+        {"closed by its end", true, false, six_buttons, '3', {Qt::Key_Right, Qt::Key_Z}, true},
     };
     // Z is X of pad 1, J Right of pad 2, and W is to be B of pad 1B.
     input_pad_bindings[2][static_cast<int>(PadButton::b)] = 17;
@@ -310,11 +312,11 @@ TEST_F(MovieDialogs, TheGameReadsOfThePadsWhatTheMovieHolds) {
         record_movie("run.kmv", row.three_players, row.from_now);
         EXPECT_EQ(test::contents(directory / "run.kmv").at(20), row.movies_pad_1);
 
-        // The keys are down over frames 1 to 30 of 40.
+        // The keys are down over frames 1 to 30 of 40, and on the last of them too.
         std::vector<Bytes> played;
         for (int frame = 0; frame < 40; ++frame) {
             for (const Qt::Key key : row.keys) {
-                if (frame == 1)
+                if (frame == 1 || frame == 39)
                     hold(key);
                 else if (frame == 31)
                     release(key);
@@ -322,15 +324,20 @@ TEST_F(MovieDialogs, TheGameReadsOfThePadsWhatTheMovieHolds) {
             advance(1);
             played.push_back(work_ram());
         }
+        for (const Qt::Key key : row.keys)
+            release(key);
         run(CommandId::toggle_read_only);
         run(CommandId::watch_from_beginning);
         ASSERT_EQ(movie_main.status, MovieStatus::playing);
+        const test::Override auto_close(movie_auto_close, row.auto_close);
         // No to resuming the recording at the movie's end.
-        test::on_next_dialog([](QWidget& question) { question.close(); });
+        if (!row.auto_close)
+            test::on_next_dialog([](QWidget& question) { question.close(); });
         for (std::size_t frame = 0; frame < played.size(); ++frame) {
             advance(1);
             ASSERT_EQ(work_ram(), played[frame]) << "frame " << frame;
         }
+        EXPECT_EQ(movie_main.is_open(), !row.auto_close);
         run(CommandId::stop_movie);
         EXPECT_EQ(io_pad(0).type, row.users_pad_1);
     }

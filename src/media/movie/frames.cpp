@@ -4,6 +4,8 @@
 //     two players    player 1    player 2     X, Y, Z, Mode of player 1, then of player 2
 //     three players  player 1    player 1B    player 1C
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 #include "base/language.h"
 #include "machine/controllers.h"
@@ -23,6 +25,16 @@ constexpr std::array basic_buttons{PadButton::up,    PadButton::down, PadButton:
                                    PadButton::right, PadButton::a,    PadButton::b,
                                    PadButton::c,     PadButton::start};
 constexpr std::array extra_buttons{PadButton::x, PadButton::y, PadButton::z, PadButton::mode};
+
+using HeldButtons = std::array<u16, io_player_count>;
+
+// A movie closed in the play step of its last frame leaves, for the rest of that frame, which is
+// still the movie's, its pads plugged in and its layout held.
+struct ClosingFrame {
+    HeldButtons held;
+    decltype(OpenMovie::users_pad_types) users_pad_types; // to be given back once it has run
+};
+std::optional<ClosingFrame> closing_frame;
 
 int pad_index(int player) {
     // The pads 1B and 1C come after that of port 2.
@@ -60,6 +72,30 @@ MovieFrame frame_from_pads() {
     return frame;
 }
 
+// The buttons that the movie has a place for, on each pad.
+HeldButtons held_by_movie() {
+    HeldButtons held{};
+    for (int player = 0; player < open_movie.players(); ++player) {
+        for_each_button(player, [&](PadButton button, int, int) {
+            held[pad_index(player)] |= 1 << static_cast<int>(button);
+        });
+    }
+    return held;
+}
+
+// The movie counts as closed from now, for the menus and for scripts, but the game reads the pads
+// of its last frame as the movie has them.
+void close_in_last_frame() {
+    ClosingFrame closing{held_by_movie(), open_movie.users_pad_types};
+    decltype(OpenMovie::users_pad_types) movies_pad_types{};
+    for (std::size_t player = 0; player < movies_pad_types.size(); ++player)
+        movies_pad_types[player] = io_pad(player).type;
+    movie_close();
+    for (std::size_t player = 0; player < movies_pad_types.size(); ++player)
+        io_pad(player).type = movies_pad_types[player];
+    closing_frame = closing;
+}
+
 bool user_resumes_recording() {
     if (avi_dumping || open_movie.access == MovieAccess::write_protected)
         return false;
@@ -82,7 +118,7 @@ void reach_end() {
     }
     open_movie.status = MovieStatus::finished;
     if (movie_auto_close)
-        movie_close();
+        close_in_last_frame();
     media_hooks.show_message("Movie finished");
 }
 
@@ -134,16 +170,21 @@ void announce_recording() {
 } // namespace
 
 void movie_hold_layout() {
-    if (open_movie.status != MovieStatus::playing && open_movie.status != MovieStatus::recording)
+    const bool running =
+        open_movie.status == MovieStatus::playing || open_movie.status == MovieStatus::recording;
+    if (!running && !closing_frame)
         return;
-    std::array<u16, io_player_count> held_by_movie{};
-    for (int player = 0; player < open_movie.players(); ++player) {
-        for_each_button(player, [&](PadButton button, int, int) {
-            held_by_movie[pad_index(player)] |= 1 << static_cast<int>(button);
-        });
-    }
+    const HeldButtons held = running ? held_by_movie() : closing_frame->held;
     for (int pad = 0; pad < io_player_count; ++pad)
-        io_pad(pad).held &= held_by_movie[pad];
+        io_pad(pad).held &= held[pad];
+}
+
+void movie_give_back_pads() {
+    const std::optional<ClosingFrame> closing = std::exchange(closing_frame, std::nullopt);
+    if (!closing)
+        return;
+    for (std::size_t player = 0; player < closing->users_pad_types.size(); ++player)
+        io_pad(player).type = closing->users_pad_types[player];
 }
 
 void movie_play_frame() {

@@ -106,4 +106,10 @@ void movie_play_frame();
 void movie_record_frame();
 void movie_hold_layout();
 
+// A movie that "Movie Auto Close" closes in the play step of its last frame leaves its pads plugged
+// in, and its layout held, for the rest of that frame, which is still the movie's. This gives the
+// user's pads back: once the frame has run, or at once where a state is loaded or a movie opened
+// within it.
+void movie_give_back_pads();
+
 } // namespace kesh

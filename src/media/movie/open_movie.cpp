@@ -93,6 +93,7 @@ Result<MovieRecord> movie_read_header(std::string_view name) {
 
 void movie_take_over(MovieFile file, const MovieRecord& record) {
     movie_close();
+    movie_give_back_pads();
     static_cast<MovieRecord&>(open_movie) = record;
     open_movie.file = std::move(file);
     open_movie.status = MovieStatus::playing;

@@ -8,6 +8,7 @@
 #include "machine/frame.h"
 #include "machine/system.h"
 #include "media/archive/archive.h"
+#include "media/movie/movie.h"
 #include "platform/frames/frame_driver.h"
 #include "platform/frames/pacing.h"
 #include "platform/video/osd.h"
@@ -68,6 +69,7 @@ void run_invisible_frame() {
     // A callback may have closed the game.
     if (system_frame_routine_fast)
         system_frame_routine_fast();
+    movie_give_back_pads();
     video_count_skipped_lag();
     video_sound_discard = discard;
     video_lookahead_frame = lookahead;
