@@ -91,6 +91,17 @@ TEST_F(ScriptWindows, ANameThatLeadsToAFileRunsIt) {
 }
 
 // With nothing on the search path, neither the desktop's opener nor any editor can start.
+// Of the names on the way to a file, typed, only a file that is there and can't be had is told of.
+TEST_F(ScriptWindows, TheConsoleSaysWhyAFileThatIsThereCantBeHad) {
+    const Path bad = directory.write("sub/bad.zip", "PK\x03\x04" + std::string(20, 'x'));
+    ASSERT_TRUE(choose({"Tools", "Lua Scripting", "New Lua Script Window..."}));
+    QTest::keyClicks(window().findChild<QLineEdit*>(), QString::fromStdString(bad.native()));
+    const std::string shown = console();
+    EXPECT_THAT(shown, StartsWith("Cannot open the archive \"" + bad.native() + "\": "));
+    EXPECT_EQ(std::ranges::count(shown, '\n'), 1) << shown;
+    EXPECT_THAT(buttons(), ElementsAre("Browse...", "Run"));
+}
+
 TEST_F(ScriptWindows, EditSaysSoWhenNoEditorCanBeFound) {
     ASSERT_TRUE(choose({"Tools", "Lua Scripting", "New Lua Script Window..."}));
     const Path script = directory.path() / "new.lua";

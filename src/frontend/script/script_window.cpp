@@ -45,8 +45,11 @@ std::string without_member(const std::string& name) {
     return name.substr(0, archive_outer_size(name));
 }
 
+// A name that leads to nothing, or to a directory on the way to a file, is no failure to tell of.
 Result<ObtainedFile> obtain(std::string_view purpose, const std::string& name) {
-    if (!file_exists(without_member(name)))
+    const std::string outer = without_member(name);
+    std::error_code ignored;
+    if (!file_exists(outer) || std::filesystem::is_directory(outer, ignored))
         return Error{};
     return archive_obtain_file(purpose, name, archive_extensions_script);
 }
