@@ -24,7 +24,7 @@ public:
     int id() const { return id_; }
     const std::string& path() const { return path_; } // empty until a file has been found
     // Why the file that the name leads to can't be had: an error without a message where it isn't
-    // there, or its choice was cancelled.
+    // there, or is a directory, or its choice was cancelled.
     const Status& found() const { return found_; }
 
     // As if it had been typed: a name that leads to a file runs it.

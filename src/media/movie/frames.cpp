@@ -31,6 +31,7 @@ using HeldButtons = std::array<u16, io_player_count>;
 // A movie closed in the play step of its last frame leaves, for the rest of that frame, which is
 // still the movie's, its pads plugged in and its layout held.
 struct ClosingFrame {
+    u32 frame; // the value of `video_frame_count` while it runs
     HeldButtons held;
     decltype(OpenMovie::users_pad_types) users_pad_types; // to be given back once it has run
 };
@@ -86,7 +87,7 @@ HeldButtons held_by_movie() {
 // The movie counts as closed from now, for the menus and for scripts, but the game reads the pads
 // of its last frame as the movie has them.
 void close_in_last_frame() {
-    ClosingFrame closing{held_by_movie(), open_movie.users_pad_types};
+    ClosingFrame closing{video_frame_count, held_by_movie(), open_movie.users_pad_types};
     decltype(OpenMovie::users_pad_types) movies_pad_types{};
     for (std::size_t player = 0; player < movies_pad_types.size(); ++player)
         movies_pad_types[player] = io_pad(player).type;
@@ -170,6 +171,9 @@ void announce_recording() {
 } // namespace
 
 void movie_hold_layout() {
+    // Where the game was closed before the movie's last frame could run, that frame has ended.
+    if (closing_frame && closing_frame->frame != video_frame_count)
+        movie_give_back_pads();
     const bool running =
         open_movie.status == MovieStatus::playing || open_movie.status == MovieStatus::recording;
     if (!running && !closing_frame)

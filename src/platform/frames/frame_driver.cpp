@@ -80,9 +80,6 @@ void video_begin_frame() {
 }
 
 void input_update_pads_or_movie() {
-    // The frame in which a movie closed has ended, though the game may have been closed before it
-    // ran.
-    movie_give_back_pads();
     if (movie_main.status != MovieStatus::playing) {
         input_update_pads();
         return;
