@@ -37,6 +37,8 @@ Error load_failure(std::string_view name, const Error& error) {
         cause = "user cancelled or denied";
     else if (cause.ends_with('.'))
         cause.pop_back();
+    // A cause that the user has been shown in a box, such as an archive with nothing in it, gets no
+    // second box: the message is kept for standard error and for scripts.
     return {.message = text_format("ERROR: File \"%s\" failed to load because: %s.",
                                    text_printable(name).c_str(), cause.c_str()),
             .told = error.told};
